@@ -1,0 +1,110 @@
+// Velourin: starts the game in a window, or headless (offscreen) for a bounded run.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "app/scenes/BuildList.h"
+#include "app/settings/DeploymentSettings.h"
+#include "framework/SceneID.h"
+#include "platform/render/SdlWindow.h"
+#include "platform/runtime/Engine.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/Paths.h"
+#include "platform/runtime/PlayerPrefs.h"
+#include "platform/storage/SaveFileStore.h"
+
+namespace {
+
+constexpr int DEFAULT_HEADLESS_FRAMES = 600;
+
+void PrintHelp() {
+    std::puts(
+        "usage: velourin [options]\n"
+        "  --headless        run without a window (also the default when no display is found)\n"
+        "  --frames N        stop after N frames (headless default: 600)\n"
+        "  --data-dir DIR    where saves, preferences and downloads go\n"
+        "                    (default: $XDG_DATA_HOME/velourin or ~/.local/share/velourin)\n"
+        "  --config FILE     deployment settings (default: settings.json in\n"
+        "                    $XDG_CONFIG_HOME/velourin or ~/.config/velourin)\n"
+        "  --help            this text");
+}
+
+struct Options {
+    bool headless = false;
+    int frames = -1;
+    std::filesystem::path dataDir;
+    std::filesystem::path config;
+};
+
+bool ParseInt(std::string_view text, int& out) {
+    char* end = nullptr;
+    std::string s(text);
+    long v = std::strtol(s.c_str(), &end, 10);
+    if (end == s.c_str() || *end != '\0' || v < 0 || v > 100'000'000) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        auto value = [&](const char* name) -> const char* {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "velourin: %s needs a value\n", name);
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        if (arg == "--help" || arg == "-h") {
+            PrintHelp();
+            return 0;
+        } else if (arg == "--headless") {
+            options.headless = true;
+        } else if (arg == "--frames") {
+            if (!ParseInt(value("--frames"), options.frames)) {
+                std::fprintf(stderr, "velourin: --frames takes a whole number\n");
+                return 2;
+            }
+        } else if (arg == "--data-dir") {
+            options.dataDir = value("--data-dir");
+        } else if (arg == "--config") {
+            options.config = value("--config");
+        } else {
+            std::fprintf(stderr, "velourin: unknown option %s (see --help)\n", argv[i]);
+            return 2;
+        }
+    }
+
+    if (!options.dataDir.empty()) engine::Paths::SetDataDir(options.dataDir);
+    std::filesystem::path configFile =
+        options.config.empty() ? engine::Paths::ConfigDir() / "settings.json" : options.config;
+    DeploymentSettings settings = DeploymentSettings::Load(configFile);
+    if (!settings.SaveFilePassword.empty()) engine::SaveFileStore::ConfigureDefaultPassword(settings.SaveFilePassword);
+
+    std::unique_ptr<engine::SdlWindow> window;
+    if (!options.headless && engine::HasDisplay()) window = engine::SdlWindow::Open("Velourin", 540, 960);
+    if (window == nullptr) {
+        options.headless = true;
+        if (options.frames < 0) options.frames = DEFAULT_HEADLESS_FRAMES;
+    }
+    if (window != nullptr) {
+        engine::SdlWindow* w = window.get();
+        engine::Engine::SetHooks({[w] { w->PollEvents(); }, [w] { w->Present(); }});
+    }
+
+    engine::Log::Info("[Velourin]", std::string("data folder: ") + engine::Paths::DataDir().string());
+    RegisterBuildList(settings);
+    engine::Engine::Boot(SceneID::SplashScreen);
+    // Headless runs go as fast as they can; a window is paced to the target frame rate.
+    engine::Engine::Run(options.frames, !options.headless);
+    engine::PlayerPrefs::Save();
+    window.reset();
+    if (options.headless) std::printf("velourin: headless run finished after %d frames\n", options.frames);
+    return 0;
+}

@@ -1,0 +1,13 @@
+#include "app/scenes/BuildList.h"
+
+#include "framework/CVGameConfig.h"
+#include "framework/SceneID.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/runtime/SceneManager.h"
+
+void RegisterBuildList(const DeploymentSettings& settings) {
+    CVGameConfigSceneData gameConfig = settings.GameConfig;
+    engine::SceneManager::Register(SceneID::SplashScreen, "SplashScreen", [gameConfig] {
+        engine::GameObject::Create("CVGameConfig")->AddComponent<CVGameConfig>(gameConfig);
+    });
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+#include "app/settings/DeploymentSettings.h"
+
+/// Registers every scene of the game with the scene manager (the build list).
+void RegisterBuildList(const DeploymentSettings& settings);

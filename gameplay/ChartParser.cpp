@@ -1,0 +1,111 @@
+#include "gameplay/ChartParser.h"
+
+#include <cmath>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/runtime/Log.h"
+
+namespace {
+
+constexpr std::string_view TAG = "[LevelLoader]";
+constexpr float HOLD_THRESHOLD_TILES = 1.3f;  // a span up to this many standard tiles stays a tap
+
+ChartParseResult Reject(std::string reason) {
+    engine::Log::Error(TAG, "chart rejected: " + reason);
+    ChartParseResult result;
+    result.ok = false;
+    result.error = std::move(reason);
+    return result;
+}
+
+}  // namespace
+
+ChartParseResult ChartParser::Parse(std::string_view text) {
+    // Parsed into nlohmann::json (not ordered_json) and read in place: key order does not
+    // matter for a chart, and the plain object type parses faster.
+    nlohmann::json document;
+    try {
+        document = nlohmann::json::parse(text.begin(), text.end());
+    } catch (const nlohmann::json::exception& e) {
+        return Reject(engine::Concat("text is not valid JSON (", e.what(), ")"));
+    }
+    if (!document.is_object()) {
+        return Reject(engine::Concat("expected a JSON object, got ", document.type_name()));
+    }
+
+    ChartParseResult result;
+    engine::FromJson(document, result.chart, "LevelLoader chart");
+    SongMusicDataModel& chart = result.chart;
+
+    const float d = chart.DurationNote;
+    if (!document.contains("DurationNote")) {
+        return Reject("DurationNote is missing");
+    }
+    if (!std::isfinite(d) || d <= 0.0f) {
+        return Reject(engine::Concat("DurationNote must be a positive finite number, got ", d));
+    }
+    const float tilePerSecond = 1.0f / d;
+    if (!std::isfinite(tilePerSecond)) {
+        return Reject(engine::Concat("DurationNote ", d, " is too small"));
+    }
+    if (chart.eventList.empty()) {
+        return Reject("eventList is missing or empty");
+    }
+
+    const float holdThreshold = HOLD_THRESHOLD_TILES * d;  // single precision on purpose
+    const auto normal = static_cast<int32_t>(TileType::Normal);
+    const auto longNote = static_cast<int32_t>(TileType::LongNote);
+    const auto dual = static_cast<int32_t>(TileType::Dual);
+    const auto big = static_cast<int32_t>(TileType::Big);
+
+    std::vector<TileData>& tiles = result.tiles;
+    tiles.reserve(chart.eventList.size() * 2);
+    for (std::size_t i = 0; i < chart.eventList.size(); ++i) {
+        const EventNoteData& e = chart.eventList[i];
+        if (!std::isfinite(e.StartTime) || e.StartTime < 0.0f) {
+            return Reject(engine::Concat("event ", i, " has StartTime ", e.StartTime,
+                                         ", expected a finite number >= 0"));
+        }
+        if (!std::isfinite(e.EndTime)) {
+            return Reject(
+                engine::Concat("event ", i, " has EndTime ", e.EndTime, ", expected a finite number"));
+        }
+
+        TileData t;
+        t.startTime = e.StartTime;
+        if (e.IsBig) {
+            t.type = normal;
+            t.subType = big;
+            t.duration = d;
+        } else {
+            const float span = e.EndTime - e.StartTime;
+            if (span <= holdThreshold) {
+                t.type = normal;
+                t.duration = d;
+            } else {
+                if (!(span < MAX_HOLD_SECONDS)) {
+                    return Reject(engine::Concat("event ", i, " is a hold of ", span,
+                                                 " s, too long to score (limit ", MAX_HOLD_SECONDS, " s)"));
+                }
+                t.type = longNote;
+                t.duration = span;
+            }
+        }
+        if (e.IsDuet) {
+            t.subType = dual;
+            TileData u;
+            u.type = t.type;
+            u.subType = dual;
+            u.startTime = t.startTime;
+            u.duration = t.duration;
+            tiles.push_back(std::move(u));
+        }
+        tiles.push_back(std::move(t));
+    }
+
+    chart.TilePerSecond = tilePerSecond;
+    result.ok = true;
+    return result;
+}

@@ -1,0 +1,92 @@
+#include "platform/runtime/Engine.h"
+
+#include <chrono>
+#include <thread>
+
+#include "platform/runtime/Input.h"
+#include "platform/runtime/MainThreadQueue.h"
+#include "platform/runtime/Screen.h"
+#include "platform/runtime/TaskScheduler.h"
+#include "platform/runtime/Time.h"
+#include "platform/runtime/World.h"
+
+namespace engine {
+namespace {
+
+Engine::Hooks& CurrentHooks() {
+    static Engine::Hooks hooks;
+    return hooks;
+}
+
+}  // namespace
+
+void Engine::Boot(int firstScene) {
+    World& world = World::Get();
+    // Leftovers of a previous runtime go as in a quit, so singletons are not re-created.
+    Application::SetQuitting(true);
+    world.DestroyAll();
+    Time::Reset();
+    Input::ResetForTesting();
+    Application::SetQuitting(false);
+    Application::ClearQuitRequest();
+    MainThreadQueue::SetMainThread();
+    if (firstScene >= 0) world.SwapScene(firstScene);
+}
+
+void Engine::SetHooks(Hooks hooks) { CurrentHooks() = std::move(hooks); }
+
+void Engine::Step() {
+    World& world = World::Get();
+    Time::BeginFrame();
+    if (CurrentHooks().pollEvents) CurrentHooks().pollEvents();
+    Input::BeginFrame();
+    MainThreadQueue::Drain();
+    TaskScheduler::Poll();
+    world.SetPhase(FramePhase::Update);
+    world.RunStarts();
+    world.RunUpdates();
+    world.SetPhase(FramePhase::Routines);
+    world.RunRoutines(false);
+    world.SetPhase(FramePhase::LateUpdate);
+    world.RunLateUpdates();
+    world.SetPhase(FramePhase::Pending);
+    world.ApplyPending();
+    world.SetPhase(FramePhase::Render);
+    if (CurrentHooks().render) CurrentHooks().render();
+    world.SetPhase(FramePhase::EndOfFrame);
+    world.RunRoutines(true);
+    world.SetPhase(FramePhase::Idle);
+}
+
+void Engine::Run(int maxFrames, bool pace) {
+    using clock = std::chrono::steady_clock;
+    auto next = clock::now();
+    for (int frame = 0; maxFrames < 0 || frame < maxFrames; ++frame) {
+        if (Application::quitRequested()) break;
+        Step();
+        if (pace) {
+            int fps = Application::targetFrameRate();
+            if (fps <= 0) fps = 60;
+            next += std::chrono::nanoseconds(1'000'000'000LL / fps);
+            auto now = clock::now();
+            if (next > now) {
+                std::this_thread::sleep_until(next);
+            } else {
+                next = now;  // late: don't try to catch up
+            }
+        }
+    }
+    Shutdown();
+}
+
+void Engine::Shutdown() {
+    World& world = World::Get();
+    Application::SetQuitting(true);
+    world.BroadcastQuit();
+    world.DestroyAll();
+}
+
+void Engine::SendApplicationPause(bool paused) { World::Get().BroadcastPause(paused); }
+void Engine::SendApplicationFocus(bool focused) { World::Get().BroadcastFocus(focused); }
+
+}  // namespace engine

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <functional>
+
+namespace engine {
+
+/// The frame loop. Each frame, in order: clock → window events and input → main-thread
+/// queue and task timers → Start/Update → routines → LateUpdate → destroys and scene swaps
+/// → render → end-of-frame routines.
+class Engine {
+public:
+    /// Backend hooks: window events are polled before input is read; render draws the frame.
+    struct Hooks {
+        std::function<void()> pollEvents;
+        std::function<void()> render;
+    };
+
+    /// Starts a fresh runtime (destroying anything left from a previous one): frame 0, the
+    /// calling thread as the main thread. With firstScene >= 0 that scene is built at once.
+    static void Boot(int firstScene = -1);
+    static void SetHooks(Hooks hooks);
+    /// Runs one frame.
+    static void Step();
+    /// Runs frames until Application::Quit() or `maxFrames` (< 0: no limit). When `pace` is
+    /// set, frames are spaced by Application::targetFrameRate. Then shuts down.
+    static void Run(int maxFrames, bool pace);
+    /// The quit sequence: OnApplicationQuit, then every object is destroyed.
+    static void Shutdown();
+
+    /// Window or device notices, forwarded to every active component.
+    static void SendApplicationPause(bool paused);
+    static void SendApplicationFocus(bool focused);
+};
+
+}  // namespace engine

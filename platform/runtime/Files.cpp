@@ -1,0 +1,109 @@
+#include "platform/runtime/Files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+namespace engine::files {
+namespace {
+
+std::function<void(const std::filesystem::path&)>& BeforeRenameHook() {
+    static std::function<void(const std::filesystem::path&)> hook;
+    return hook;
+}
+
+std::string TempSuffix() {
+    static std::atomic<unsigned> counter{0};
+    std::random_device rd;
+    std::ostringstream out;
+    out << ".tmp." << ::getpid() << "." << counter++ << "." << std::hex << rd();
+    return out.str();
+}
+
+bool Fail(std::string* error, const std::string& what) {
+    if (error != nullptr) {
+        *error = what + ": " + std::strerror(errno);
+    }
+    return false;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::ostringstream data;
+    data << in.rdbuf();
+    if (in.bad()) {
+        return std::nullopt;
+    }
+    return data.str();
+}
+
+bool WriteFileAtomic(const std::filesystem::path& path, std::string_view data, std::string* error,
+                     std::filesystem::perms perms) {
+    std::error_code ec;
+    std::filesystem::path dir = path.parent_path();
+    if (!dir.empty()) {
+        std::filesystem::create_directories(dir, ec);
+        if (ec) {
+            if (error != nullptr) *error = "cannot create folder " + dir.string() + ": " + ec.message();
+            return false;
+        }
+    }
+    std::filesystem::path temp = path;
+    temp += TempSuffix();
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(perms));
+    if (fd < 0) {
+        return Fail(error, "cannot create " + temp.string());
+    }
+    const char* p = data.data();
+    size_t left = data.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            Fail(error, "cannot write " + temp.string());
+            ::close(fd);
+            ::unlink(temp.c_str());
+            return false;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    if (::fsync(fd) != 0) {
+        Fail(error, "cannot sync " + temp.string());
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return false;
+    }
+    ::close(fd);
+    if (BeforeRenameHook()) {
+        BeforeRenameHook()(temp);
+    }
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        Fail(error, "cannot replace " + path.string());
+        ::unlink(temp.c_str());
+        return false;
+    }
+    int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return true;
+}
+
+void SetBeforeRenameHookForTesting(std::function<void(const std::filesystem::path& temp)> hook) {
+    BeforeRenameHook() = std::move(hook);
+}
+
+}  // namespace engine::files

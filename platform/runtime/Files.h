@@ -1,0 +1,26 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine::files {
+
+/// Reads a whole file; nullopt when it does not exist or cannot be read.
+std::optional<std::string> ReadFile(const std::filesystem::path& path);
+
+/// Writes `data` so that readers see either the old file or the whole new one: a temporary
+/// file in the same folder, fsync, rename over the target, fsync of the folder. Creates the
+/// folder when missing. On failure the previous file is untouched, the temporary is removed,
+/// and `error` (when given) says why.
+bool WriteFileAtomic(const std::filesystem::path& path, std::string_view data, std::string* error = nullptr,
+                     std::filesystem::perms perms = std::filesystem::perms::owner_read |
+                                                    std::filesystem::perms::owner_write);
+
+/// Test hook: called after the temporary file is written and synced, before the rename.
+/// A test can end the process there to simulate a write that is killed midway.
+void SetBeforeRenameHookForTesting(std::function<void(const std::filesystem::path& temp)> hook);
+
+}  // namespace engine::files
