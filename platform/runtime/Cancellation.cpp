@@ -21,13 +21,15 @@ class CancellationState : public std::enable_shared_from_this<CancellationState>
 public:
     ~CancellationState() {
         // Nothing may fire for this source any more: drop the timer and the links to parents.
-        if (m_timer != 0) TaskScheduler::RemoveTimer(m_timer);
+        if (m_timer != 0)
+            TaskScheduler::RemoveTimer(m_timer);
     }
 
     bool IsCanceled() const { return m_canceled.load(std::memory_order_acquire); }
 
     CancellationRegistration Register(std::function<void()> callback) {
-        if (!callback) return {};
+        if (!callback)
+            return {};
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             if (!m_canceled.load(std::memory_order_relaxed)) {
@@ -64,13 +66,15 @@ public:
         std::uint64_t timer = 0;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            if (m_canceled.load(std::memory_order_relaxed)) return;
+            if (m_canceled.load(std::memory_order_relaxed))
+                return;
             m_canceled.store(true, std::memory_order_release);
             m_executingThread = std::this_thread::get_id();
             links.swap(m_links);
             timer = std::exchange(m_timer, 0);
         }
-        if (timer != 0) TaskScheduler::RemoveTimer(timer);
+        if (timer != 0)
+            TaskScheduler::RemoveTimer(timer);
         // Callbacks are taken one at a time so one disposed by an earlier callback is not called.
         for (;;) {
             std::function<void()> callback;
@@ -102,12 +106,15 @@ public:
             return;
         }
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_canceled.load(std::memory_order_relaxed)) return;
-        if (m_timer != 0) TaskScheduler::RemoveTimer(m_timer);
+        if (m_canceled.load(std::memory_order_relaxed))
+            return;
+        if (m_timer != 0)
+            TaskScheduler::RemoveTimer(m_timer);
         double due = TaskScheduler::Now(TimerClock::RealTime) + seconds;
         std::weak_ptr<CancellationState> weak = weak_from_this();
         m_timer = TaskScheduler::AddTimer(TimerClock::RealTime, due, [weak] {
-            if (auto state = weak.lock()) state->Cancel();
+            if (auto state = weak.lock())
+                state->Cancel();
         });
     }
 
@@ -147,7 +154,8 @@ private:
 
 // ---- CancellationRegistration ----
 
-CancellationRegistration::CancellationRegistration(std::weak_ptr<detail::CancellationState> state, std::uint64_t id)
+CancellationRegistration::CancellationRegistration(std::weak_ptr<detail::CancellationState> state,
+                                                   std::uint64_t id)
     : m_state(std::move(state)), m_id(id) {}
 
 CancellationRegistration::CancellationRegistration(CancellationRegistration&& other) noexcept
@@ -162,25 +170,32 @@ CancellationRegistration& CancellationRegistration::operator=(CancellationRegist
     return *this;
 }
 
-CancellationRegistration::~CancellationRegistration() { Dispose(); }
+CancellationRegistration::~CancellationRegistration() {
+    Dispose();
+}
 
 void CancellationRegistration::Dispose() {
     std::uint64_t id = std::exchange(m_id, 0);
     std::shared_ptr<detail::CancellationState> state = m_state.lock();
     m_state.reset();
-    if (id != 0 && state) state->Unregister(id);
+    if (id != 0 && state)
+        state->Unregister(id);
 }
 
 // ---- CancellationToken ----
 
-bool CancellationToken::IsCancellationRequested() const { return m_state && m_state->IsCanceled(); }
+bool CancellationToken::IsCancellationRequested() const {
+    return m_state && m_state->IsCanceled();
+}
 
 void CancellationToken::ThrowIfCancellationRequested() const {
-    if (IsCancellationRequested()) throw OperationCanceledException();
+    if (IsCancellationRequested())
+        throw OperationCanceledException();
 }
 
 CancellationRegistration CancellationToken::Register(std::function<void()> callback) const {
-    if (!m_state) return {};
+    if (!m_state)
+        return {};
     return m_state->Register(std::move(callback));
 }
 
@@ -196,17 +211,25 @@ CancellationSource CancellationSource::CreateLinked(const std::vector<Cancellati
     CancellationSource linked;
     std::weak_ptr<detail::CancellationState> weak = linked.m_state;
     for (const CancellationToken& parent : parents) {
-        if (linked.IsCancellationRequested()) break;
+        if (linked.IsCancellationRequested())
+            break;
         CancellationRegistration link = parent.Register([weak] {
-            if (auto state = weak.lock()) state->Cancel();
+            if (auto state = weak.lock())
+                state->Cancel();
         });
         linked.m_state->AddLink(std::move(link));
     }
     return linked;
 }
 
-void CancellationSource::Cancel() const { m_state->Cancel(); }
-void CancellationSource::CancelAfter(double seconds) const { m_state->CancelAfter(seconds); }
-bool CancellationSource::IsCancellationRequested() const { return m_state->IsCanceled(); }
+void CancellationSource::Cancel() const {
+    m_state->Cancel();
+}
+void CancellationSource::CancelAfter(double seconds) const {
+    m_state->CancelAfter(seconds);
+}
+bool CancellationSource::IsCancellationRequested() const {
+    return m_state->IsCanceled();
+}
 
 }  // namespace engine

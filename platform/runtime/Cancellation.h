@@ -63,7 +63,8 @@ public:
 
 private:
     friend class CancellationSource;
-    explicit CancellationToken(std::shared_ptr<detail::CancellationState> state) : m_state(std::move(state)) {}
+    explicit CancellationToken(std::shared_ptr<detail::CancellationState> state)
+        : m_state(std::move(state)) {}
 
     std::shared_ptr<detail::CancellationState> m_state;
 };

@@ -46,17 +46,22 @@ void RunAction(const std::function<void()>& action) {
 
 }  // namespace
 
-void MainThreadQueue::SetMainThread() { S().mainThread.store(std::this_thread::get_id()); }
+void MainThreadQueue::SetMainThread() {
+    S().mainThread.store(std::this_thread::get_id());
+}
 
 bool MainThreadQueue::IsMainThread() {
     std::thread::id main = S().mainThread.load();
     return main != std::thread::id() && main == std::this_thread::get_id();
 }
 
-bool MainThreadQueue::HasMainThread() { return S().mainThread.load() != std::thread::id(); }
+bool MainThreadQueue::HasMainThread() {
+    return S().mainThread.load() != std::thread::id();
+}
 
 void MainThreadQueue::Enqueue(std::function<void()> action) {
-    if (!action) return;
+    if (!action)
+        return;
     QueueState& s = S();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.actions.push_back(std::move(action));
@@ -70,7 +75,8 @@ void MainThreadQueue::Drain() {
         Log::Error(TAG, "Drain called off the main thread; ignored");
         return;
     }
-    if (s.draining) return;
+    if (s.draining)
+        return;
     s.draining = true;
     std::vector<std::function<void()>> batch;
     {
@@ -98,7 +104,8 @@ void MainThreadQueue::ResetForTesting() {
         std::vector<std::function<void()>> dropped;
         {
             std::lock_guard<std::mutex> lock(s.mutex);
-            if (s.actions.empty()) break;
+            if (s.actions.empty())
+                break;
             dropped.swap(s.actions);
         }
     }

@@ -10,9 +10,9 @@
 //     };
 //     ENGINE_RECORD(EventNoteData, StartTime, IsBig)
 //
-// The macro goes right after the struct, in the struct's own namespace. It defines a
-// constexpr describing function found by argument-dependent lookup, so records in any
-// namespace work and nothing has to be specialised inside namespace engine.
+// The macro goes right after the struct, in the struct's own namespace. The functions it
+// defines are found by argument-dependent lookup, so records in any namespace work and
+// nothing has to be specialised inside namespace engine.
 //
 // JSON rules: field names are the keys, written in declaration order; on reading, a missing
 // key keeps the field's default, an unknown key is ignored, and a value of the wrong type
@@ -652,7 +652,9 @@ bool FromJson(const J& j, T& out, std::string_view context = {}) {
 }
 
 /// Parses `text` and loads the record from it as FromJson does. Returns false, logs, and
-/// leaves `out` unchanged when the text is not JSON or not an object; never throws.
+/// leaves `out` unchanged when the text is not JSON or not an object; never throws. The text
+/// is parsed into nlohmann::json (objects as sorted maps, which stay fast for large maps), so
+/// a JSON-valued field read this way holds its object keys in sorted order.
 template <IsRecord T>
 bool FromJsonText(std::string_view text, T& out, std::string_view context = {}) {
     nlohmann::json document;

@@ -19,7 +19,8 @@ struct PostedContinuation {
 
 Continuation& Continuation::operator=(Continuation&& other) noexcept {
     if (this != &other) {
-        if (m_awaiter) m_awaiter.destroy();
+        if (m_awaiter)
+            m_awaiter.destroy();
         m_awaiter = std::exchange(other.m_awaiter, {});
         m_callback = std::move(other.m_callback);
     }
@@ -29,7 +30,8 @@ Continuation& Continuation::operator=(Continuation&& other) noexcept {
 Continuation::~Continuation() {
     // Only reached when a posted resumption is dropped unrun (queue reset): the suspended
     // frame has nobody left to resume it, so it is freed.
-    if (m_awaiter) m_awaiter.destroy();
+    if (m_awaiter)
+        m_awaiter.destroy();
 }
 
 void Continuation::Invoke(TaskStateBase& state) {
@@ -39,7 +41,8 @@ void Continuation::Invoke(TaskStateBase& state) {
     }
     Callback callback = std::move(m_callback);
     m_callback = nullptr;
-    if (!callback) return;
+    if (!callback)
+        return;
     try {
         callback(state);
     } catch (const std::exception& e) {
@@ -55,10 +58,13 @@ TaskStateBase::~TaskStateBase() {
     }
 }
 
-bool TaskStateBase::IsDoneOnMainThread() const { return IsDone() && MainThreadQueue::IsMainThread(); }
+bool TaskStateBase::IsDoneOnMainThread() const {
+    return IsDone() && MainThreadQueue::IsMainThread();
+}
 
 std::exception_ptr TaskStateBase::Error() {
-    if (Status() != TaskStatus::Faulted) return nullptr;
+    if (Status() != TaskStatus::Faulted)
+        return nullptr;
     m_observed.store(true);
     return m_error;
 }
@@ -86,7 +92,8 @@ bool TaskStateBase::Await(std::coroutine_handle<> awaiter) {
             return true;
         }
     }
-    if (MainThreadQueue::IsMainThread()) return false;
+    if (MainThreadQueue::IsMainThread())
+        return false;
     Post(Continuation(awaiter));
     return true;
 }
@@ -116,14 +123,18 @@ void TaskStateBase::Forget() {
 }
 
 bool TaskStateBase::TrySetException(std::exception_ptr error, bool allowInline) {
-    if (!error) error = std::make_exception_ptr(std::runtime_error("unknown error"));
+    if (!error)
+        error = std::make_exception_ptr(std::runtime_error("unknown error"));
     return TryComplete(TaskStatus::Faulted, allowInline, [&] { m_error = std::move(error); });
 }
 
-bool TaskStateBase::TrySetCanceled(bool allowInline) { return TryComplete(TaskStatus::Canceled, allowInline, [] {}); }
+bool TaskStateBase::TrySetCanceled(bool allowInline) {
+    return TryComplete(TaskStatus::Canceled, allowInline, [] {});
+}
 
 void TaskStateBase::Dispatch(std::vector<Continuation> continuations, bool allowInline) {
-    if (continuations.empty()) return;
+    if (continuations.empty())
+        return;
     // Inline continuations may drop the last outside handle; stay alive until they are done.
     std::shared_ptr<TaskStateBase> self = shared_from_this();
     bool here = allowInline && MainThreadQueue::IsMainThread();
@@ -137,7 +148,8 @@ void TaskStateBase::Dispatch(std::vector<Continuation> continuations, bool allow
 }
 
 void TaskStateBase::Post(Continuation continuation) {
-    auto posted = std::make_shared<PostedContinuation>(PostedContinuation{shared_from_this(), std::move(continuation)});
+    auto posted =
+        std::make_shared<PostedContinuation>(PostedContinuation{shared_from_this(), std::move(continuation)});
     MainThreadQueue::Enqueue([posted] { posted->continuation.Invoke(*posted->state); });
 }
 
@@ -146,7 +158,8 @@ void ReportAlreadyCompleted(const char* call) {
 }
 
 std::string Describe(const std::exception_ptr& error) {
-    if (!error) return "no error";
+    if (!error)
+        return "no error";
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& e) {

@@ -98,7 +98,8 @@ protected:
         std::vector<Continuation> continuations;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            if (m_status.load(std::memory_order_relaxed) != TaskStatus::Running) return false;
+            if (m_status.load(std::memory_order_relaxed) != TaskStatus::Running)
+                return false;
             store();
             m_status.store(status, std::memory_order_release);
             continuations.swap(m_continuations);
@@ -123,7 +124,8 @@ class TaskState final : public TaskStateBase {
 public:
     template <class U>
     bool TrySetResult(U&& value, bool allowInline) {
-        return TryComplete(TaskStatus::Succeeded, allowInline, [&] { m_value.emplace(std::forward<U>(value)); });
+        return TryComplete(TaskStatus::Succeeded, allowInline,
+                           [&] { m_value.emplace(std::forward<U>(value)); });
     }
     /// Only once the status reads Succeeded.
     T& Value() { return *m_value; }
@@ -154,7 +156,8 @@ struct TaskAwaiter {
     bool await_ready() const { return !state || state->IsDoneOnMainThread(); }
     bool await_suspend(std::coroutine_handle<> awaiter) { return state->Await(awaiter); }
     T await_resume() {
-        if (!state) throw std::logic_error("Awaited an empty Task");
+        if (!state)
+            throw std::logic_error("Awaited an empty Task");
         state->ThrowIfNotSucceeded();
         if constexpr (std::is_void_v<T>) {
             return;
@@ -183,7 +186,8 @@ public:
     TaskPromiseBase& operator=(const TaskPromiseBase&) = delete;
     /// A frame destroyed before it finished (what it awaited was dropped) ends its task canceled.
     ~TaskPromiseBase() {
-        if (m_state) m_state->TrySetCanceled(false);
+        if (m_state)
+            m_state->TrySetCanceled(false);
     }
 
     Task<T> get_return_object();
@@ -210,10 +214,8 @@ public:
     TaskFinalAwaiter<TaskPromise> final_suspend() noexcept { return {}; }
 
     template <class U = T>
-        requires std::is_constructible_v<T, U&&>
-    void return_value(U&& value) {
-        m_value.emplace(std::forward<U>(value));
-    }
+    requires std::is_constructible_v<T, U&&>
+    void return_value(U&& value) { m_value.emplace(std::forward<U>(value)); }
 
     static void Finish(std::coroutine_handle<TaskPromise> frame) noexcept {
         TaskPromise& p = frame.promise();
@@ -275,7 +277,8 @@ public:
     /// Calls `callback` with this task once it is done, on the main thread: inline when it
     /// is already done and this is the main thread, else from the main-thread queue.
     void Then(std::function<void(const Task<T>&)> callback) const {
-        if (!callback) return;
+        if (!callback)
+            return;
         if (!m_state) {
             callback(Task<T>());
             return;
@@ -286,14 +289,17 @@ public:
     }
     /// As Then, skipped when `owner` (a component's lifetime token) has died by then.
     void Then(LifetimeToken owner, std::function<void(const Task<T>&)> callback) const {
-        if (!callback) return;
+        if (!callback)
+            return;
         Then([owner = std::move(owner), cb = std::move(callback)](const Task<T>& task) {
-            if (owner.IsAlive()) cb(task);
+            if (owner.IsAlive())
+                cb(task);
         });
     }
     /// Lets the task run on unwatched: an error that escapes it is logged, never thrown.
     void Forget() const {
-        if (m_state) m_state->Forget();
+        if (m_state)
+            m_state->Forget();
     }
 
 protected:
@@ -334,7 +340,8 @@ public:
     /// The result of a task that succeeded. Rethrows its error, throws
     /// OperationCanceledException if it was canceled and std::logic_error if it is running.
     const T& Result() const {
-        if (!this->m_state) throw std::logic_error("Result of an empty Task");
+        if (!this->m_state)
+            throw std::logic_error("Result of an empty Task");
         this->m_state->ThrowIfNotSucceeded();
         return this->m_state->Value();
     }
@@ -367,11 +374,13 @@ public:
 
     Task() = default;
     /// For the task machinery (promises, completion sources).
-    explicit Task(std::shared_ptr<detail::TaskState<void>> state) : detail::TaskHandle<void>(std::move(state)) {}
+    explicit Task(std::shared_ptr<detail::TaskState<void>> state)
+        : detail::TaskHandle<void>(std::move(state)) {}
 
     /// Returns when the task succeeded; else as Task<T>::Result.
     void Result() const {
-        if (!m_state) throw std::logic_error("Result of an empty Task");
+        if (!m_state)
+            throw std::logic_error("Result of an empty Task");
         m_state->ThrowIfNotSucceeded();
     }
 
@@ -408,13 +417,17 @@ class CompletionSourceBase {
 public:
     Task<T> GetTask() const { return Task<T>(m_core->state); }
 
-    bool TrySetException(std::exception_ptr error) const { return m_core->state->TrySetException(std::move(error), true); }
+    bool TrySetException(std::exception_ptr error) const {
+        return m_core->state->TrySetException(std::move(error), true);
+    }
     void SetException(std::exception_ptr error) const {
-        if (!TrySetException(std::move(error))) ReportAlreadyCompleted("SetException");
+        if (!TrySetException(std::move(error)))
+            ReportAlreadyCompleted("SetException");
     }
     bool TrySetCanceled() const { return m_core->state->TrySetCanceled(true); }
     void SetCanceled() const {
-        if (!TrySetCanceled()) ReportAlreadyCompleted("SetCanceled");
+        if (!TrySetCanceled())
+            ReportAlreadyCompleted("SetCanceled");
     }
 
 protected:
@@ -439,14 +452,15 @@ template <class T>
 class TaskCompletionSource : public detail::CompletionSourceBase<T> {
 public:
     template <class U = T>
-        requires std::is_constructible_v<T, U&&>
+    requires std::is_constructible_v<T, U&&>
     bool TrySetResult(U&& value) const {
         return this->m_core->state->TrySetResult(std::forward<U>(value), true);
     }
     template <class U = T>
-        requires std::is_constructible_v<T, U&&>
+    requires std::is_constructible_v<T, U&&>
     void SetResult(U&& value) const {
-        if (!TrySetResult(std::forward<U>(value))) detail::ReportAlreadyCompleted("SetResult");
+        if (!TrySetResult(std::forward<U>(value)))
+            detail::ReportAlreadyCompleted("SetResult");
     }
 };
 
@@ -456,7 +470,8 @@ class TaskCompletionSource<void> : public detail::CompletionSourceBase<void> {
 public:
     bool TrySetResult() const { return m_core->state->TrySetResult(true); }
     void SetResult() const {
-        if (!TrySetResult()) detail::ReportAlreadyCompleted("SetResult");
+        if (!TrySetResult())
+            detail::ReportAlreadyCompleted("SetResult");
     }
 };
 
@@ -477,7 +492,8 @@ Task<typename detail::WhenAllResult<T>::type> WhenAll(std::vector<Task<T>> tasks
             for (const Task<T>& task : tasks) {
                 if (task.IsFaulted()) {
                     std::exception_ptr error = task.Exception();
-                    if (!firstError) firstError = error;
+                    if (!firstError)
+                        firstError = error;
                 } else if (!task.IsCompletedSuccessfully()) {
                     canceled = true;
                 }
@@ -491,7 +507,8 @@ Task<typename detail::WhenAllResult<T>::type> WhenAll(std::vector<Task<T>> tasks
             } else {
                 R results;
                 results.reserve(tasks.size());
-                for (const Task<T>& task : tasks) results.push_back(task.Result());
+                for (const Task<T>& task : tasks)
+                    results.push_back(task.Result());
                 source.TrySetResult(std::move(results));
             }
         }
@@ -506,7 +523,8 @@ Task<typename detail::WhenAllResult<T>::type> WhenAll(std::vector<Task<T>> tasks
     }
     for (const Task<T>& task : join->tasks) {
         task.Then([join](const Task<T>&) {
-            if (--join->remaining == 0) join->Settle();
+            if (--join->remaining == 0)
+                join->Settle();
         });
     }
     return all;

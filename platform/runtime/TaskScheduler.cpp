@@ -61,8 +61,10 @@ struct DelayOperation {
 };
 
 Task<void> StartDelay(TimerClock clock, double amount, const CancellationToken& token) {
-    if (token.IsCancellationRequested()) return Task<void>::FromCanceled();
-    if (!(amount > 0.0)) amount = 0.0;  // negative and NaN alike
+    if (token.IsCancellationRequested())
+        return Task<void>::FromCanceled();
+    if (!(amount > 0.0))
+        amount = 0.0;  // negative and NaN alike
     auto operation = std::make_shared<DelayOperation>();
     Task<void> task = operation->source.GetTask();
     operation->timer = TaskScheduler::AddTimer(clock, TaskScheduler::Now(clock) + amount,
@@ -90,7 +92,8 @@ void TaskScheduler::Poll() {
         }
         MainThreadQueue::SetMainThread();  // as with the queue, the first caller is the main thread
     }
-    if (s.polling) return;
+    if (s.polling)
+        return;
     s.polling = true;
     double game = Now(TimerClock::GameTime);
     double real = Now(TimerClock::RealTime);
@@ -132,7 +135,8 @@ TaskScheduler::TimerId TaskScheduler::AddTimer(TimerClock clock, double due, std
 }
 
 bool TaskScheduler::RemoveTimer(TimerId id) {
-    if (id == 0) return false;
+    if (id == 0)
+        return false;
     SchedulerState& s = S();
     std::function<void()> dropped;  // destroyed after the lock is released
     {
@@ -173,7 +177,8 @@ void TaskScheduler::ResetForTesting() {
         std::vector<Timer> dropped;
         {
             std::lock_guard<std::mutex> lock(s.mutex);
-            if (s.timers.empty()) break;
+            if (s.timers.empty())
+                break;
             dropped.swap(s.timers);
         }
     }
@@ -184,6 +189,8 @@ Task<void> Delay(double seconds, CancellationToken token, bool realtime) {
     return StartDelay(realtime ? TimerClock::RealTime : TimerClock::GameTime, seconds, token);
 }
 
-Task<void> NextFrameAsync(CancellationToken token) { return StartDelay(TimerClock::Frames, 1.0, token); }
+Task<void> NextFrameAsync(CancellationToken token) {
+    return StartDelay(TimerClock::Frames, 1.0, token);
+}
 
 }  // namespace engine

@@ -67,8 +67,8 @@ HeadlessRuntime::HeadlessRuntime(float fixedDelta)
     engine::Engine::SetHooks({});
     engine::SceneManager::ClearBuildList();
     engine::Templates::ClearForTesting();
-    engine::MainThreadQueue::ResetForTesting();
     engine::TaskScheduler::ResetForTesting();
+    engine::MainThreadQueue::ResetForTesting();
     engine::PlayerPrefs::ResetForTesting();
     engine::SaveFileStore::ResetForTesting();
     engine::Engine::Boot();
@@ -76,8 +76,9 @@ HeadlessRuntime::HeadlessRuntime(float fixedDelta)
 
 HeadlessRuntime::~HeadlessRuntime() {
     engine::Engine::Shutdown();
-    engine::MainThreadQueue::ResetForTesting();
+    // Timers first: dropping one may post its awaiter's resumption to the queue.
     engine::TaskScheduler::ResetForTesting();
+    engine::MainThreadQueue::ResetForTesting();
     engine::SceneManager::ClearBuildList();
     engine::Templates::ClearForTesting();
     engine::Input::ResetForTesting();

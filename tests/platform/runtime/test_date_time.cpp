@@ -26,16 +26,19 @@ TEST(DateTimeTest, PartsAreValidated) {
         bool valid;
     };
     const Case cases[] = {
-        {2024, 2, 29, 0, 0, 0, 0, true},   {2023, 2, 29, 0, 0, 0, 0, false}, {1900, 2, 29, 0, 0, 0, 0, false},
-        {2000, 2, 29, 0, 0, 0, 0, true},   {2024, 4, 31, 0, 0, 0, 0, false}, {2024, 0, 1, 0, 0, 0, 0, false},
-        {2024, 13, 1, 0, 0, 0, 0, false},  {2024, 1, 0, 0, 0, 0, 0, false},  {2024, 1, 32, 0, 0, 0, 0, false},
-        {2024, 1, 1, 24, 0, 0, 0, false},  {2024, 1, 1, 0, 60, 0, 0, false}, {2024, 1, 1, 0, 0, 60, 0, false},
-        {2024, 1, 1, 0, 0, 0, 1000, false}, {2024, 1, 1, -1, 0, 0, 0, false}, {0, 12, 31, 0, 0, 0, 0, false},
-        {10000, 1, 1, 0, 0, 0, 0, false},  {1, 1, 1, 0, 0, 0, 0, true},      {9999, 12, 31, 23, 59, 59, 999, true},
+        {2024, 2, 29, 0, 0, 0, 0, true},    {2023, 2, 29, 0, 0, 0, 0, false},
+        {1900, 2, 29, 0, 0, 0, 0, false},   {2000, 2, 29, 0, 0, 0, 0, true},
+        {2024, 4, 31, 0, 0, 0, 0, false},   {2024, 0, 1, 0, 0, 0, 0, false},
+        {2024, 13, 1, 0, 0, 0, 0, false},   {2024, 1, 0, 0, 0, 0, 0, false},
+        {2024, 1, 32, 0, 0, 0, 0, false},   {2024, 1, 1, 24, 0, 0, 0, false},
+        {2024, 1, 1, 0, 60, 0, 0, false},   {2024, 1, 1, 0, 0, 60, 0, false},
+        {2024, 1, 1, 0, 0, 0, 1000, false}, {2024, 1, 1, -1, 0, 0, 0, false},
+        {0, 12, 31, 0, 0, 0, 0, false},     {10000, 1, 1, 0, 0, 0, 0, false},
+        {1, 1, 1, 0, 0, 0, 0, true},        {9999, 12, 31, 23, 59, 59, 999, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.y << "-" << c.mo << "-" << c.d << " " << c.h << ":" << c.mi << ":"
-                                        << c.s << "." << c.ms);
+        SCOPED_TRACE(testing::Message() << c.y << "-" << c.mo << "-" << c.d << " " << c.h << ":" << c.mi
+                                        << ":" << c.s << "." << c.ms);
         EXPECT_EQ(DateTime::FromParts(c.y, c.mo, c.d, c.h, c.mi, c.s, c.ms).has_value(), c.valid);
     }
 }
@@ -57,11 +60,11 @@ TEST(DateTimeTest, AccessorsReadBackTheParts) {
         int dayOfYear, dayOfWeek;
     };
     const Case cases[] = {
-        {1, 1, 1, 0, 0, 0, 0, 1, 1},             // a Monday
-        {2024, 2, 29, 13, 5, 9, 250, 60, 4},     // leap day, Thursday
+        {1, 1, 1, 0, 0, 0, 0, 1, 1},              // a Monday
+        {2024, 2, 29, 13, 5, 9, 250, 60, 4},      // leap day, Thursday
         {2024, 12, 31, 23, 59, 59, 999, 366, 2},  // last day of a leap year, Tuesday
-        {2023, 12, 31, 0, 0, 0, 0, 365, 0},      // Sunday
-        {1900, 3, 1, 12, 0, 0, 0, 60, 4},        // 1900 is no leap year
+        {2023, 12, 31, 0, 0, 0, 0, 365, 0},       // Sunday
+        {1900, 3, 1, 12, 0, 0, 0, 60, 4},         // 1900 is no leap year
         {9999, 12, 31, 23, 59, 59, 999, 365, 5},
     };
     for (const Case& c : cases) {
@@ -109,8 +112,10 @@ TEST(DateTimeTest, CalendarMonthsClampTheDay) {
 TEST(DateTimeTest, ArithmeticSaturatesAtTheEnds) {
     EXPECT_EQ(DateTime::MinValue - 1s, DateTime::MinValue);
     EXPECT_EQ(DateTime::MaxValue + 24h, DateTime::MaxValue);
-    EXPECT_EQ(DateTime::MinValue + std::chrono::hours(std::numeric_limits<int64_t>::max() / 2), DateTime::MaxValue);
-    EXPECT_EQ(DateTime::MaxValue - std::chrono::hours(std::numeric_limits<int64_t>::max() / 2), DateTime::MinValue);
+    EXPECT_EQ(DateTime::MinValue + std::chrono::hours(std::numeric_limits<int64_t>::max() / 2),
+              DateTime::MaxValue);
+    EXPECT_EQ(DateTime::MaxValue - std::chrono::hours(std::numeric_limits<int64_t>::max() / 2),
+              DateTime::MinValue);
     EXPECT_EQ(DateTime::MinValue.AddDays(1e300), DateTime::MaxValue);
     EXPECT_EQ(DateTime::MaxValue.AddMonths(1), DateTime::MaxValue);
     EXPECT_EQ(DateTime::MinValue.AddMonths(-1), DateTime::MinValue);
@@ -118,7 +123,8 @@ TEST(DateTimeTest, ArithmeticSaturatesAtTheEnds) {
 }
 
 TEST(DateTimeTest, StorageTextRoundTrips) {
-    for (DateTime t : {At(2024, 12, 31, 23, 59, 59), At(1, 1, 1), At(9999, 12, 31, 23, 59, 59), At(2024, 2, 29, 7, 5, 3)}) {
+    for (DateTime t : {At(2024, 12, 31, 23, 59, 59), At(1, 1, 1), At(9999, 12, 31, 23, 59, 59),
+                       At(2024, 2, 29, 7, 5, 3)}) {
         std::string text = t.ToStorageText();
         SCOPED_TRACE(text);
         EXPECT_EQ(DateTime::FromStorageText(text), t);
@@ -128,11 +134,11 @@ TEST(DateTimeTest, StorageTextRoundTrips) {
 }
 
 TEST(DateTimeTest, StorageTextRejectsAnythingElse) {
-    for (std::string_view text : {"", "2024-12-31", "2024-12-31T10:00:00", " 2024-12-31 10:00:00",
-                                  "2024-12-31 10:00:00 ", "2024-13-01 00:00:00", "2024-02-30 10:00:00",
-                                  "2024-12-31 24:00:00", "0000-01-01 00:00:00", "12/31/2024 10:00:00",
-                                  "2024-1-31 10:00:00 ", "２０２４-12-31 10:00", "garbage text here!!",
-                                  "2024-12-31 10:00:0x", "-024-12-31 10:00:00"}) {
+    for (std::string_view text :
+         {"", "2024-12-31", "2024-12-31T10:00:00", " 2024-12-31 10:00:00", "2024-12-31 10:00:00 ",
+          "2024-13-01 00:00:00", "2024-02-30 10:00:00", "2024-12-31 24:00:00", "0000-01-01 00:00:00",
+          "12/31/2024 10:00:00", "2024-1-31 10:00:00 ", "２０２４-12-31 10:00", "garbage text here!!",
+          "2024-12-31 10:00:0x", "-024-12-31 10:00:00"}) {
         SCOPED_TRACE(text);
         EXPECT_EQ(DateTime::FromStorageText(text), std::nullopt);
     }

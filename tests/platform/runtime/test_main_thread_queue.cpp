@@ -119,7 +119,8 @@ TEST_F(MainThreadQueueTest, ManyProducersWhileTheMainThreadDrains) {
         producers.emplace_back([&, p] {
             for (int i = 0; i < PER_PRODUCER; ++i) {
                 MainThreadQueue::Enqueue([&, p, i] {
-                    if (!MainThreadQueue::IsMainThread()) ++offMain;
+                    if (!MainThreadQueue::IsMainThread())
+                        ++offMain;
                     seen[p].push_back(i);
                 });
             }
@@ -127,14 +128,16 @@ TEST_F(MainThreadQueueTest, ManyProducersWhileTheMainThreadDrains) {
     }
     auto total = [&] {
         std::size_t n = 0;
-        for (const auto& s : seen) n += s.size();
+        for (const auto& s : seen)
+            n += s.size();
         return n;
     };
     while (total() < static_cast<std::size_t>(PRODUCERS * PER_PRODUCER)) {
         MainThreadQueue::Drain();
         std::this_thread::yield();
     }
-    for (std::thread& t : producers) t.join();
+    for (std::thread& t : producers)
+        t.join();
     MainThreadQueue::Drain();
 
     EXPECT_EQ(offMain.load(), 0);

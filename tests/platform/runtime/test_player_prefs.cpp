@@ -42,7 +42,8 @@ protected:
     std::vector<std::filesystem::path> AsideFiles() const {
         std::vector<std::filesystem::path> found;
         for (const auto& entry : std::filesystem::directory_iterator(m_dir.path())) {
-            if (entry.path().filename().string().rfind("prefs.json.corrupt-", 0) == 0) found.push_back(entry.path());
+            if (entry.path().filename().string().rfind("prefs.json.corrupt-", 0) == 0)
+                found.push_back(entry.path());
         }
         return found;
     }

@@ -52,10 +52,16 @@ TEST_F(RandomTest, IntegerRangeExcludesItsUpperBound) {
         int expected;
     };
     const Case cases[] = {
-        {3, 7, 0u, 3},           {3, 7, 0xFFFFFFFFu, 6}, {3, 7, 0x80000000u, 5},
-        {-2, 2, 0u, -2},         {-2, 2, 0xFFFFFFFFu, 1}, {5, 5, 0xFFFFFFFFu, 5},
-        {7, 3, 0u, 3},           {7, 3, 0xFFFFFFFFu, 6},  // reversed bounds: [3, 7)
-        {INT32_MIN, INT32_MAX, 0u, INT32_MIN}, {INT32_MIN, INT32_MAX, 0xFFFFFFFFu, INT32_MAX - 1},
+        {3, 7, 0u, 3},
+        {3, 7, 0xFFFFFFFFu, 6},
+        {3, 7, 0x80000000u, 5},
+        {-2, 2, 0u, -2},
+        {-2, 2, 0xFFFFFFFFu, 1},
+        {5, 5, 0xFFFFFFFFu, 5},
+        {7, 3, 0u, 3},
+        {7, 3, 0xFFFFFFFFu, 6},  // reversed bounds: [3, 7)
+        {INT32_MIN, INT32_MAX, 0u, INT32_MIN},
+        {INT32_MIN, INT32_MAX, 0xFFFFFFFFu, INT32_MAX - 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.min << ".." << c.max << " draw " << c.draw);
@@ -73,7 +79,8 @@ TEST_F(RandomTest, GeneratorCoversTheWholeIntegerRange) {
         ASSERT_LT(v, 10);
         ++seen[static_cast<size_t>(v)];
     }
-    for (int count : seen) EXPECT_GT(count, 800);  // about 1000 each
+    for (int count : seen)
+        EXPECT_GT(count, 800);  // about 1000 each
 }
 
 TEST_F(RandomTest, FloatValuesIncludeBothEnds) {

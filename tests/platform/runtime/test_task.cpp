@@ -107,7 +107,9 @@ Task<std::string> WaitDelay(double seconds, CancellationToken token) {
     co_return "elapsed";
 }
 
-Task<void> AwaitVoid(Task<void> inner) { co_await inner; }
+Task<void> AwaitVoid(Task<void> inner) {
+    co_await inner;
+}
 
 /// Sets a flag when destroyed: shows a frame's locals were freed.
 struct Guard {
@@ -178,11 +180,13 @@ TEST_F(TaskTest, RacingProducersCompleteATaskExactlyOnce) {
     std::vector<std::thread> producers;
     for (int i = 1; i <= 6; ++i) {
         producers.emplace_back([source, &winners, i] {
-            if (source.TrySetResult(i)) ++winners;
+            if (source.TrySetResult(i))
+                ++winners;
             source.TrySetCanceled();
         });
     }
-    for (std::thread& t : producers) t.join();
+    for (std::thread& t : producers)
+        t.join();
     Drain();
 
     EXPECT_EQ(winners.load(), 1);
@@ -319,12 +323,14 @@ TEST_F(TaskTest, CancelingADelayEndsItCanceledAndDropsItsTimer) {
         const char* name;
         When when;
     };
-    const Case cases[] = {{"before", When::BeforeAwait}, {"while waiting", When::WhileWaiting},
+    const Case cases[] = {{"before", When::BeforeAwait},
+                          {"while waiting", When::WhileWaiting},
                           {"from a worker", When::FromAWorker}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CancellationSource cancel;
-        if (c.when == When::BeforeAwait) cancel.Cancel();
+        if (c.when == When::BeforeAwait)
+            cancel.Cancel();
         Task<std::string> waiting = WaitDelay(1.0, cancel.Token());
         if (c.when == When::BeforeAwait) {
             EXPECT_EQ(TaskScheduler::PendingTimerCount(), 0u);
@@ -434,17 +440,22 @@ TEST_F(TaskTest, ALinkedSourceFollowsAnyParentButNotTheOtherWay) {
         SCOPED_TRACE(c.name);
         CancellationSource a;
         CancellationSource b;
-        if (c.trigger == Trigger::ParentAlreadyCanceled) b.Cancel();
-        CancellationSource linked = CancellationSource::CreateLinked({a.Token(), CancellationToken::None(), b.Token()});
+        if (c.trigger == Trigger::ParentAlreadyCanceled)
+            b.Cancel();
+        CancellationSource linked =
+            CancellationSource::CreateLinked({a.Token(), CancellationToken::None(), b.Token()});
         int calls = 0;
         CancellationRegistration reg = linked.Token().Register([&] { ++calls; });
         if (c.trigger != Trigger::ParentAlreadyCanceled) {
             EXPECT_FALSE(linked.IsCancellationRequested());
             EXPECT_EQ(calls, 0);
         }
-        if (c.trigger == Trigger::FirstParent) a.Cancel();
-        if (c.trigger == Trigger::SecondParent) b.Cancel();
-        if (c.trigger == Trigger::Itself) linked.Cancel();
+        if (c.trigger == Trigger::FirstParent)
+            a.Cancel();
+        if (c.trigger == Trigger::SecondParent)
+            b.Cancel();
+        if (c.trigger == Trigger::Itself)
+            linked.Cancel();
 
         EXPECT_TRUE(linked.IsCancellationRequested());
         EXPECT_TRUE(linked.Token().IsCancellationRequested());
@@ -462,7 +473,9 @@ TEST_F(TaskTest, RegistrationsRunOnceAndNotAfterDisposal) {
     CancellationRegistration kept = token.Register([&] { calls.push_back("kept"); });
     CancellationRegistration disposed = token.Register([&] { calls.push_back("disposed"); });
     disposed.Dispose();
-    { CancellationRegistration scoped = token.Register([&] { calls.push_back("out of scope"); }); }
+    {
+        CancellationRegistration scoped = token.Register([&] { calls.push_back("out of scope"); });
+    }
     CancellationRegistration later;
     CancellationRegistration first = token.Register([&] {
         calls.push_back("first");
@@ -495,7 +508,8 @@ TEST_F(TaskTest, DisposeWaitsForACallbackRunningOnAnotherThread) {
         finished = true;
     });
     std::thread canceler([cancel] { cancel.Cancel(); });
-    while (!started) std::this_thread::yield();
+    while (!started)
+        std::this_thread::yield();
 
     reg.Dispose();
 
@@ -508,7 +522,8 @@ TEST_F(TaskTest, DisposeWaitsForACallbackRunningOnAnotherThread) {
 TEST_F(TaskTest, WhenAllKeepsListOrderAndReportsTheFirstFault) {
     TaskCompletionSource<int> first;
     TaskCompletionSource<int> second;
-    Task<std::vector<int>> all = engine::WhenAll({first.GetTask(), second.GetTask(), Task<int>::FromResult(3)});
+    Task<std::vector<int>> all =
+        engine::WhenAll({first.GetTask(), second.GetTask(), Task<int>::FromResult(3)});
     second.SetResult(2);
     EXPECT_FALSE(all.IsCompleted());
     std::thread worker([first] { first.SetResult(1); });
@@ -519,8 +534,8 @@ TEST_F(TaskTest, WhenAllKeepsListOrderAndReportsTheFirstFault) {
 
     TaskCompletionSource<void> gate;
     TaskCompletionSource<int> canceled;
-    Task<std::vector<int>> mixed =
-        engine::WhenAll({canceled.GetTask(), FailsAfter(gate.GetTask(), "one failed"), Task<int>::FromResult(1)});
+    Task<std::vector<int>> mixed = engine::WhenAll(
+        {canceled.GetTask(), FailsAfter(gate.GetTask(), "one failed"), Task<int>::FromResult(1)});
     canceled.SetCanceled();
     EXPECT_FALSE(mixed.IsCompleted());  // waits for every task
     gate.SetResult();
