@@ -30,7 +30,8 @@ ListenerToken EventDispatcher::RegisterListener(std::string_view eventID, EventC
     return token;
 }
 
-void EventDispatcher::Call(const Entry& entry, const EventParam& param, std::string_view idText) {
+void EventDispatcher::Call(const Entry& entry, const EventParam& param, std::string_view idText, int32_t idNumber) {
+    auto name = [&] { return idText.empty() ? engine::Concat("event ", idNumber) : std::string(idText); };
     // Listeners registered during the post wait for the next one; removed ones are skipped.
     Entry snapshot = entry;
     for (const auto& listener : snapshot) {
@@ -38,9 +39,9 @@ void EventDispatcher::Call(const Entry& entry, const EventParam& param, std::str
         try {
             listener->callback(param);
         } catch (const std::exception& e) {
-            engine::Log::Error(TAG, engine::Concat("a listener of ", idText, " threw: ", e.what()));
+            engine::Log::Error(TAG, engine::Concat("a listener of ", name(), " threw: ", e.what()));
         } catch (...) {
-            engine::Log::Error(TAG, engine::Concat("a listener of ", idText, " threw"));
+            engine::Log::Error(TAG, engine::Concat("a listener of ", name(), " threw"));
         }
     }
 }
@@ -52,7 +53,7 @@ void EventDispatcher::PostEvent(CVEventID eventID, const EventParam& param) {
         m_listenersCV.erase(it);
         return;
     }
-    Call(it->second, param, engine::Concat("event ", static_cast<int32_t>(eventID)));
+    Call(it->second, param, {}, static_cast<int32_t>(eventID));
 }
 
 void EventDispatcher::PostEvent(std::string_view eventID, const EventParam& param) {
@@ -62,7 +63,7 @@ void EventDispatcher::PostEvent(std::string_view eventID, const EventParam& para
         m_listenerString.erase(it);
         return;
     }
-    Call(it->second, param, eventID);
+    Call(it->second, param, eventID, 0);
 }
 
 void EventDispatcher::Remove(Entry& entry, uint64_t id) {

@@ -62,7 +62,8 @@ private:
     using Entry = std::vector<std::shared_ptr<Listener>>;
 
     ListenerToken Add(Entry& entry, EventCallback callback);
-    void Call(const Entry& entry, const EventParam& param, std::string_view idText);
+    /// `idText` names the event in log lines; numbered ids pass an empty text and their number.
+    void Call(const Entry& entry, const EventParam& param, std::string_view idText, int32_t idNumber);
     static void Remove(Entry& entry, uint64_t id);
 
     std::unordered_map<int32_t, Entry> m_listenersCV;
