@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/runtime/Input.h"
 #include "platform/runtime/MainThreadQueue.h"
@@ -16,6 +18,16 @@ namespace {
 Engine::Hooks& CurrentHooks() {
     static Engine::Hooks hooks;
     return hooks;
+}
+
+struct Pumps {
+    std::vector<std::pair<int, std::function<void()>>> list;
+    int nextId = 0;
+};
+
+Pumps& CurrentPumps() {
+    static Pumps pumps;
+    return pumps;
 }
 
 }  // namespace
@@ -35,6 +47,16 @@ void Engine::Boot(int firstScene) {
 
 void Engine::SetHooks(Hooks hooks) { CurrentHooks() = std::move(hooks); }
 
+int Engine::AddPump(std::function<void()> pump) {
+    Pumps& p = CurrentPumps();
+    p.list.emplace_back(++p.nextId, std::move(pump));
+    return p.nextId;
+}
+
+void Engine::RemovePump(int id) {
+    std::erase_if(CurrentPumps().list, [id](const auto& entry) { return entry.first == id; });
+}
+
 void Engine::Step() {
     World& world = World::Get();
     Time::BeginFrame();
@@ -42,6 +64,8 @@ void Engine::Step() {
     Input::BeginFrame();
     MainThreadQueue::Drain();
     TaskScheduler::Poll();
+    auto pumps = CurrentPumps().list;  // a pump may add or remove pumps
+    for (auto& [id, pump] : pumps) pump();
     world.SetPhase(FramePhase::Update);
     world.RunStarts();
     world.RunUpdates();

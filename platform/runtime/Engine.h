@@ -19,6 +19,10 @@ public:
     /// calling thread as the main thread. With firstScene >= 0 that scene is built at once.
     static void Boot(int firstScene = -1);
     static void SetHooks(Hooks hooks);
+    /// Adds a service pump (HTTP completions, audio streaming) run every frame on the main
+    /// thread, after the main-thread queue and task timers. Returns an id for RemovePump.
+    static int AddPump(std::function<void()> pump);
+    static void RemovePump(int id);
     /// Runs one frame.
     static void Step();
     /// Runs frames until Application::Quit() or `maxFrames` (< 0: no limit). When `pace` is

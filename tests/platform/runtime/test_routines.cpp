@@ -5,9 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Routine.h"
+#include "platform/runtime/RoutineTask.h"
 #include "platform/runtime/SceneManager.h"
+#include "platform/runtime/TaskScheduler.h"
 #include "platform/runtime/Time.h"
 #include "platform/runtime/World.h"
 #include "tests/support/Headless.h"
@@ -207,6 +210,27 @@ TEST_F(SceneLoadTest, UnknownScenesAreLoggedAndIgnored) {
     runtime.Step();
     EXPECT_EQ(engine::SceneManager::GetActiveScene().buildIndex, 0);
     EXPECT_EQ(logs.Count("build list", engine::LogLevel::Error), 2);
+}
+
+}  // namespace
+namespace {
+
+TEST_F(RoutineTest, ARoutineWaitsForATaskAndPumpsRunEveryFrame) {
+    int pumped = 0;
+    int pump = engine::Engine::AddPump([&] { ++pumped; });
+    bool resumed = false;
+    engine::Task<void> delay = engine::Delay(0.3);
+    MakeHost()->StartRoutine([](engine::Task<void> t, bool& r) -> engine::Routine {
+        co_await engine::WaitForTask(t);
+        r = t.IsCompletedSuccessfully();
+    }(delay, resumed));
+    runtime.Step(2);
+    EXPECT_FALSE(resumed);
+    runtime.Step(3);
+    EXPECT_TRUE(resumed);
+    engine::Engine::RemovePump(pump);
+    runtime.Step();
+    EXPECT_EQ(pumped, 5);
 }
 
 }  // namespace
