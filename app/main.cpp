@@ -15,6 +15,7 @@
 #include "platform/runtime/Paths.h"
 #include "platform/runtime/PlayerPrefs.h"
 #include "platform/storage/SaveFileStore.h"
+#include "platform/ui/UIEventSystem.h"
 
 namespace {
 
@@ -43,7 +44,8 @@ bool ParseInt(std::string_view text, int& out) {
     char* end = nullptr;
     std::string s(text);
     long v = std::strtol(s.c_str(), &end, 10);
-    if (end == s.c_str() || *end != '\0' || v < 0 || v > 100'000'000) return false;
+    if (end == s.c_str() || *end != '\0' || v < 0 || v > 100'000'000)
+        return false;
     out = static_cast<int>(v);
     return true;
 }
@@ -81,17 +83,21 @@ int main(int argc, char** argv) {
         }
     }
 
-    if (!options.dataDir.empty()) engine::Paths::SetDataDir(options.dataDir);
+    if (!options.dataDir.empty())
+        engine::Paths::SetDataDir(options.dataDir);
     std::filesystem::path configFile =
         options.config.empty() ? engine::Paths::ConfigDir() / "settings.json" : options.config;
     DeploymentSettings settings = DeploymentSettings::Load(configFile);
-    if (!settings.SaveFilePassword.empty()) engine::SaveFileStore::ConfigureDefaultPassword(settings.SaveFilePassword);
+    if (!settings.SaveFilePassword.empty())
+        engine::SaveFileStore::ConfigureDefaultPassword(settings.SaveFilePassword);
 
     std::unique_ptr<engine::SdlWindow> window;
-    if (!options.headless && engine::HasDisplay()) window = engine::SdlWindow::Open("Velourin", 540, 960);
+    if (!options.headless && engine::HasDisplay())
+        window = engine::SdlWindow::Open("Velourin", 540, 960);
     if (window == nullptr) {
         options.headless = true;
-        if (options.frames < 0) options.frames = DEFAULT_HEADLESS_FRAMES;
+        if (options.frames < 0)
+            options.frames = DEFAULT_HEADLESS_FRAMES;
     }
     if (window != nullptr) {
         engine::SdlWindow* w = window.get();
@@ -99,12 +105,14 @@ int main(int argc, char** argv) {
     }
 
     engine::Log::Info("[Velourin]", std::string("data folder: ") + engine::Paths::DataDir().string());
+    engine::UIEventSystem::Install();
     RegisterBuildList(settings);
     engine::Engine::Boot(SceneID::SplashScreen);
     // Headless runs go as fast as they can; a window is paced to the target frame rate.
     engine::Engine::Run(options.frames, !options.headless);
     engine::PlayerPrefs::Save();
     window.reset();
-    if (options.headless) std::printf("velourin: headless run finished after %d frames\n", options.frames);
+    if (options.headless)
+        std::printf("velourin: headless run finished after %d frames\n", options.frames);
     return 0;
 }

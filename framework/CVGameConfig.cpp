@@ -31,7 +31,9 @@ void CVGameConfig::FixFPSIssue() {
     engine::Application::SetTargetFrameRate(refresh > 60 ? refresh : 60);
 }
 
-void CVGameConfig::SetupScreen() { engine::Screen::SetSleepTimeout(engine::Screen::NEVER_SLEEP); }
+void CVGameConfig::SetupScreen() {
+    engine::Screen::SetSleepTimeout(engine::Screen::NEVER_SLEEP);
+}
 
 void CVGameConfig::SetupDebugMode() {
     IsDebugMode = false;
@@ -39,12 +41,14 @@ void CVGameConfig::SetupDebugMode() {
 }
 
 void CVGameConfig::LoadCachedDebug() {
-    if (!IsDebugMode) return;
+    if (!IsDebugMode)
+        return;
     const std::string file(GameDataFilePath::DEBUG_DATA);
     if (engine::SaveFileStore::FileExists(file, SaveSetting())) {
         engine::LoadResult stored = engine::SaveFileStore::Load(SAVE_KEY, file, SaveSetting());
         CVDebugDataModel loaded;
-        if (stored.status == engine::LoadStatus::Ok && engine::FromJsonText(stored.value, loaded, "debug_data")) {
+        if (stored.status == engine::LoadStatus::Ok &&
+            engine::FromJsonText(stored.value, loaded, "debug_data")) {
             DebugConfig = loaded;
         } else {
             engine::Log::Warning(TAG, "debug_data could not be read; using default debug settings");

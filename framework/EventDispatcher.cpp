@@ -23,19 +23,22 @@ ListenerToken EventDispatcher::RegisterListener(CVEventID eventID, EventCallback
 
 ListenerToken EventDispatcher::RegisterListener(std::string_view eventID, EventCallback callback) {
     auto it = m_listenerString.find(eventID);
-    if (it == m_listenerString.end()) it = m_listenerString.emplace(std::string(eventID), Entry{}).first;
+    if (it == m_listenerString.end())
+        it = m_listenerString.emplace(std::string(eventID), Entry{}).first;
     ListenerToken token = Add(it->second, std::move(callback));
     token.m_isText = true;
     token.m_textId = std::string(eventID);
     return token;
 }
 
-void EventDispatcher::Call(const Entry& entry, const EventParam& param, std::string_view idText, int32_t idNumber) {
+void EventDispatcher::Call(const Entry& entry, const EventParam& param, std::string_view idText,
+                           int32_t idNumber) {
     auto name = [&] { return idText.empty() ? engine::Concat("event ", idNumber) : std::string(idText); };
     // Listeners registered during the post wait for the next one; removed ones are skipped.
     Entry snapshot = entry;
     for (const auto& listener : snapshot) {
-        if (listener->removed) continue;
+        if (listener->removed)
+            continue;
         try {
             listener->callback(param);
         } catch (const std::exception& e) {
@@ -48,7 +51,8 @@ void EventDispatcher::Call(const Entry& entry, const EventParam& param, std::str
 
 void EventDispatcher::PostEvent(CVEventID eventID, const EventParam& param) {
     auto it = m_listenersCV.find(static_cast<int32_t>(eventID));
-    if (it == m_listenersCV.end()) return;
+    if (it == m_listenersCV.end())
+        return;
     if (it->second.empty()) {
         m_listenersCV.erase(it);
         return;
@@ -58,7 +62,8 @@ void EventDispatcher::PostEvent(CVEventID eventID, const EventParam& param) {
 
 void EventDispatcher::PostEvent(std::string_view eventID, const EventParam& param) {
     auto it = m_listenerString.find(eventID);
-    if (it == m_listenerString.end()) return;
+    if (it == m_listenerString.end())
+        return;
     if (it->second.empty()) {
         m_listenerString.erase(it);
         return;
@@ -77,23 +82,28 @@ void EventDispatcher::Remove(Entry& entry, uint64_t id) {
 }
 
 void EventDispatcher::RemoveListener(ListenerToken& token) {
-    if (!token.IsValid()) return;
+    if (!token.IsValid())
+        return;
     if (token.m_isText) {
         auto it = m_listenerString.find(token.m_textId);
-        if (it != m_listenerString.end()) Remove(it->second, token.m_id);
+        if (it != m_listenerString.end())
+            Remove(it->second, token.m_id);
     } else {
         auto it = m_listenersCV.find(static_cast<int32_t>(token.m_cvId));
-        if (it != m_listenersCV.end()) Remove(it->second, token.m_id);
+        if (it != m_listenersCV.end())
+            Remove(it->second, token.m_id);
     }
     token = ListenerToken{};
 }
 
 void EventDispatcher::ClearAllListener() {
     for (auto& [id, entry] : m_listenersCV) {
-        for (auto& l : entry) l->removed = true;
+        for (auto& l : entry)
+            l->removed = true;
     }
     for (auto& [id, entry] : m_listenerString) {
-        for (auto& l : entry) l->removed = true;
+        for (auto& l : entry)
+            l->removed = true;
     }
     m_listenersCV.clear();
     m_listenerString.clear();
@@ -125,11 +135,13 @@ ListenerToken RegisterListener(const engine::Component*, std::string_view eventI
 }
 
 void PostEvent(const engine::Component*, CVEventID eventID, const EventParam& param) {
-    if (EventDispatcher* bus = EventDispatcher::Instance()) bus->PostEvent(eventID, param);
+    if (EventDispatcher* bus = EventDispatcher::Instance())
+        bus->PostEvent(eventID, param);
 }
 
 void PostEvent(const engine::Component*, std::string_view eventID, const EventParam& param) {
-    if (EventDispatcher* bus = EventDispatcher::Instance()) bus->PostEvent(eventID, param);
+    if (EventDispatcher* bus = EventDispatcher::Instance())
+        bus->PostEvent(eventID, param);
 }
 
 void RemoveListener(const engine::Component*, ListenerToken& token) {

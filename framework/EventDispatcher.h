@@ -75,7 +75,8 @@ private:
 /// bus through EventDispatcher::Instance() and does nothing once the application quits.
 namespace EventDispatcherExtension {
 ListenerToken RegisterListener(const engine::Component* listener, CVEventID eventID, EventCallback callback);
-ListenerToken RegisterListener(const engine::Component* listener, std::string_view eventID, EventCallback callback);
+ListenerToken RegisterListener(const engine::Component* listener, std::string_view eventID,
+                               EventCallback callback);
 void PostEvent(const engine::Component* listener, CVEventID eventID, const EventParam& param = {});
 void PostEvent(const engine::Component* listener, std::string_view eventID, const EventParam& param = {});
 void RemoveListener(const engine::Component* listener, ListenerToken& token);

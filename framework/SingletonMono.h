@@ -14,8 +14,8 @@ namespace detail {
 /// The unqualified name of a type ("GameManager" for ::GameManager).
 inline std::string ShortTypeName(const std::type_info& type) {
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
-                                                      std::free);
+    std::unique_ptr<char, void (*)(void*)> demangled(
+        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
     std::string name = status == 0 && demangled ? demangled.get() : type.name();
     auto template_start = name.find('<');
     auto scope = name.rfind("::", template_start);
@@ -33,13 +33,16 @@ public:
     /// The registered instance; else the first live one found (the others' objects are
     /// destroyed); else a new object named after the type. Null while quitting.
     static T* Instance() {
-        if (s_instance != nullptr && s_token.IsAlive() && !s_instance->IsDestroyed()) return s_instance;
+        if (s_instance != nullptr && s_token.IsAlive() && !s_instance->IsDestroyed())
+            return s_instance;
         s_instance = nullptr;
-        if (engine::Application::isQuitting()) return nullptr;
+        if (engine::Application::isQuitting())
+            return nullptr;
         auto found = engine::FindObjectsOfType<T>();
         if (!found.empty()) {
             Register(found.front());
-            for (size_t i = 1; i < found.size(); ++i) engine::Destroy(found[i]->gameObject());
+            for (size_t i = 1; i < found.size(); ++i)
+                engine::Destroy(found[i]->gameObject());
             return s_instance;
         }
         engine::GameObject* object = engine::GameObject::Create(detail::ShortTypeName(typeid(T)));
@@ -48,7 +51,9 @@ public:
     }
 
     /// True when an instance is registered and alive (never creates one).
-    static bool HasInstance() { return s_instance != nullptr && s_token.IsAlive() && !s_instance->IsDestroyed(); }
+    static bool HasInstance() {
+        return s_instance != nullptr && s_token.IsAlive() && !s_instance->IsDestroyed();
+    }
 
 protected:
     /// The creation hook: a duplicate destroys its object; the first registers itself, is
@@ -65,7 +70,8 @@ protected:
 
     /// Overrides call this last.
     void OnDestroy() override {
-        if (s_instance == this) s_instance = nullptr;
+        if (s_instance == this)
+            s_instance = nullptr;
     }
 
     /// Called once, by the creation hook of the registered instance.

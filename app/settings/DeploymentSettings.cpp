@@ -13,7 +13,8 @@ CVGameConfigSceneData DeploymentSettings::DefaultGameConfig() {
 DeploymentSettings DeploymentSettings::Load(const std::filesystem::path& file) {
     DeploymentSettings settings;
     std::optional<std::string> text = engine::files::ReadFile(file);
-    if (!text) return settings;
+    if (!text)
+        return settings;
     DeploymentSettings read;
     if (engine::FromJsonText(*text, read, file.string())) {
         settings = std::move(read);

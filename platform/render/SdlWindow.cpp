@@ -52,15 +52,16 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const std::string& title, int width, 
         Log::Warning(TAG, std::string("cannot start video: ") + SDL_GetError());
         return nullptr;
     }
-    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window == nullptr) {
         Log::Warning(TAG, std::string("cannot open a window: ") + SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return nullptr;
     }
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-    if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer == nullptr)
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (renderer == nullptr) {
         Log::Warning(TAG, std::string("cannot create a renderer: ") + SDL_GetError());
         SDL_DestroyWindow(window);
@@ -68,7 +69,8 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const std::string& title, int width, 
         return nullptr;
     }
     SDL_DisplayMode mode;
-    if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0) Screen::SetRefreshRate(mode.refresh_rate);
+    if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0)
+        Screen::SetRefreshRate(mode.refresh_rate);
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer, &w, &h);
     Screen::SetSize(w, h);
@@ -99,10 +101,14 @@ void SdlWindow::PollEvents() {
                 Application::Quit();
                 break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) Engine::SendApplicationFocus(true);
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Engine::SendApplicationFocus(false);
-                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) Engine::SendApplicationPause(true);
-                if (e.window.event == SDL_WINDOWEVENT_RESTORED) Engine::SendApplicationPause(false);
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                    Engine::SendApplicationFocus(true);
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                    Engine::SendApplicationFocus(false);
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+                    Engine::SendApplicationPause(true);
+                if (e.window.event == SDL_WINDOWEVENT_RESTORED)
+                    Engine::SendApplicationPause(false);
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     int w = 0, h = 0;
                     SDL_GetRendererOutputSize(m_renderer, &w, &h);
@@ -129,8 +135,9 @@ void SdlWindow::PollEvents() {
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
             case SDL_FINGERUP: {
-                Vector2 p{e.tfinger.x * static_cast<float>(outW), (1.0f - e.tfinger.y) * static_cast<float>(outH)};
-                PointerAction a = e.type == SDL_FINGERDOWN   ? PointerAction::Down
+                Vector2 p{e.tfinger.x * static_cast<float>(outW),
+                          (1.0f - e.tfinger.y) * static_cast<float>(outH)};
+                PointerAction a = e.type == SDL_FINGERDOWN ? PointerAction::Down
                                   : e.type == SDL_FINGERUP ? PointerAction::Up
                                                            : PointerAction::Move;
                 // Finger ids above the mouse's 0.
@@ -140,7 +147,8 @@ void SdlWindow::PollEvents() {
             case SDL_KEYDOWN:
             case SDL_KEYUP:
                 if (e.key.repeat == 0) {
-                    if (auto key = MapKey(e.key.keysym.sym)) Input::PushKey(*key, e.type == SDL_KEYDOWN);
+                    if (auto key = MapKey(e.key.keysym.sym))
+                        Input::PushKey(*key, e.type == SDL_KEYDOWN);
                 }
                 break;
             default:

@@ -42,10 +42,13 @@ void Engine::Boot(int firstScene) {
     Application::SetQuitting(false);
     Application::ClearQuitRequest();
     MainThreadQueue::SetMainThread();
-    if (firstScene >= 0) world.SwapScene(firstScene);
+    if (firstScene >= 0)
+        world.SwapScene(firstScene);
 }
 
-void Engine::SetHooks(Hooks hooks) { CurrentHooks() = std::move(hooks); }
+void Engine::SetHooks(Hooks hooks) {
+    CurrentHooks() = std::move(hooks);
+}
 
 int Engine::AddPump(std::function<void()> pump) {
     Pumps& p = CurrentPumps();
@@ -60,12 +63,14 @@ void Engine::RemovePump(int id) {
 void Engine::Step() {
     World& world = World::Get();
     Time::BeginFrame();
-    if (CurrentHooks().pollEvents) CurrentHooks().pollEvents();
+    if (CurrentHooks().pollEvents)
+        CurrentHooks().pollEvents();
     Input::BeginFrame();
     MainThreadQueue::Drain();
     TaskScheduler::Poll();
     auto pumps = CurrentPumps().list;  // a pump may add or remove pumps
-    for (auto& [id, pump] : pumps) pump();
+    for (auto& [id, pump] : pumps)
+        pump();
     world.SetPhase(FramePhase::Update);
     world.RunStarts();
     world.RunUpdates();
@@ -76,7 +81,8 @@ void Engine::Step() {
     world.SetPhase(FramePhase::Pending);
     world.ApplyPending();
     world.SetPhase(FramePhase::Render);
-    if (CurrentHooks().render) CurrentHooks().render();
+    if (CurrentHooks().render)
+        CurrentHooks().render();
     world.SetPhase(FramePhase::EndOfFrame);
     world.RunRoutines(true);
     world.SetPhase(FramePhase::Idle);
@@ -86,11 +92,13 @@ void Engine::Run(int maxFrames, bool pace) {
     using clock = std::chrono::steady_clock;
     auto next = clock::now();
     for (int frame = 0; maxFrames < 0 || frame < maxFrames; ++frame) {
-        if (Application::quitRequested()) break;
+        if (Application::quitRequested())
+            break;
         Step();
         if (pace) {
             int fps = Application::targetFrameRate();
-            if (fps <= 0) fps = 60;
+            if (fps <= 0)
+                fps = 60;
             next += std::chrono::nanoseconds(1'000'000'000LL / fps);
             auto now = clock::now();
             if (next > now) {
@@ -110,7 +118,11 @@ void Engine::Shutdown() {
     world.DestroyAll();
 }
 
-void Engine::SendApplicationPause(bool paused) { World::Get().BroadcastPause(paused); }
-void Engine::SendApplicationFocus(bool focused) { World::Get().BroadcastFocus(focused); }
+void Engine::SendApplicationPause(bool paused) {
+    World::Get().BroadcastPause(paused);
+}
+void Engine::SendApplicationFocus(bool focused) {
+    World::Get().BroadcastFocus(focused);
+}
 
 }  // namespace engine

@@ -58,8 +58,10 @@ public:
     template <class T>
     T* GetComponent() const {
         for (const auto& c : m_components) {
-            if (c->m_destroyed) continue;
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (c->m_destroyed)
+                continue;
+            if (auto* t = dynamic_cast<T*>(c.get()))
+                return t;
         }
         return nullptr;
     }
@@ -68,8 +70,10 @@ public:
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (const auto& c : m_components) {
-            if (c->m_destroyed) continue;
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (c->m_destroyed)
+                continue;
+            if (auto* t = dynamic_cast<T*>(c.get()))
+                out.push_back(t);
         }
         return out;
     }
@@ -77,10 +81,13 @@ public:
     /// Depth-first search of this object and its children.
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) {
-        if (!includeInactive && !activeInHierarchy()) return nullptr;
-        if (T* t = GetComponent<T>()) return t;
+        if (!includeInactive && !activeInHierarchy())
+            return nullptr;
+        if (T* t = GetComponent<T>())
+            return t;
         for (Transform* child : m_transform.children()) {
-            if (T* t = child->gameObject()->GetComponentInChildren<T>(includeInactive)) return t;
+            if (T* t = child->gameObject()->GetComponentInChildren<T>(includeInactive))
+                return t;
         }
         return nullptr;
     }
@@ -104,8 +111,10 @@ private:
 
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) {
-        if (!includeInactive && !activeInHierarchy()) return;
-        for (T* t : GetComponents<T>()) out.push_back(t);
+        if (!includeInactive && !activeInHierarchy())
+            return;
+        for (T* t : GetComponents<T>())
+            out.push_back(t);
         for (Transform* child : m_transform.children()) {
             child->gameObject()->CollectInChildren(out, includeInactive);
         }
@@ -151,10 +160,14 @@ template <class T>
 std::vector<T*> FindObjectsOfType(bool includeInactive) {
     std::vector<T*> out;
     for (Component* c : AllComponentsForSearch()) {
-        if (c == nullptr || c->IsDestroyed()) continue;
-        if (c->gameObject()->IsDestroyed()) continue;
-        if (!includeInactive && !c->isActiveAndEnabled()) continue;
-        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        if (c == nullptr || c->IsDestroyed())
+            continue;
+        if (c->gameObject()->IsDestroyed())
+            continue;
+        if (!includeInactive && !c->isActiveAndEnabled())
+            continue;
+        if (auto* t = dynamic_cast<T*>(c))
+            out.push_back(t);
     }
     return out;
 }

@@ -31,26 +31,38 @@ InputState& S() {
 
 Touch* FindTouch(std::vector<Touch>& touches, int finger) {
     for (auto& t : touches) {
-        if (t.fingerId == finger) return &t;
+        if (t.fingerId == finger)
+            return &t;
     }
     return nullptr;
 }
 
 }  // namespace
 
-int Input::touchCount() { return static_cast<int>(S().touches.size()); }
+int Input::touchCount() {
+    return static_cast<int>(S().touches.size());
+}
 
 Touch Input::GetTouch(int index) {
     auto& t = S().touches;
-    if (index < 0 || index >= static_cast<int>(t.size())) return {};
+    if (index < 0 || index >= static_cast<int>(t.size()))
+        return {};
     return t[static_cast<size_t>(index)];
 }
 
-const std::vector<Touch>& Input::touches() { return S().touches; }
+const std::vector<Touch>& Input::touches() {
+    return S().touches;
+}
 
-bool Input::GetKeyDown(KeyCode key) { return S().down.count(key) != 0; }
-bool Input::GetKey(KeyCode key) { return S().held.count(key) != 0; }
-bool Input::GetKeyUp(KeyCode key) { return S().up.count(key) != 0; }
+bool Input::GetKeyDown(KeyCode key) {
+    return S().down.count(key) != 0;
+}
+bool Input::GetKey(KeyCode key) {
+    return S().held.count(key) != 0;
+}
+bool Input::GetKeyUp(KeyCode key) {
+    return S().up.count(key) != 0;
+}
 
 void Input::PushPointer(int fingerId, Vector2 position, PointerAction action) {
     std::lock_guard<std::mutex> lock(S().mutex);
@@ -105,7 +117,8 @@ void Input::BeginFrame() {
                 if (t != nullptr && t->phase != TouchPhase::Ended && t->phase != TouchPhase::Canceled) {
                     t->deltaPosition = t->deltaPosition + (p.position - t->position);
                     t->position = p.position;
-                    if (t->phase != TouchPhase::Began && (t->deltaPosition.x != 0 || t->deltaPosition.y != 0)) {
+                    if (t->phase != TouchPhase::Began &&
+                        (t->deltaPosition.x != 0 || t->deltaPosition.y != 0)) {
                         t->phase = TouchPhase::Moved;
                     }
                 }
@@ -129,7 +142,8 @@ void Input::BeginFrame() {
     s.up.clear();
     for (auto& [key, isDown] : keys) {
         if (isDown) {
-            if (s.held.insert(key).second) s.down.insert(key);
+            if (s.held.insert(key).second)
+                s.down.insert(key);
         } else if (s.held.erase(key) != 0) {
             s.up.insert(key);
         }

@@ -24,7 +24,8 @@ int FirstCheckFrame() {
 
 namespace detail {
 void SetWait(Routine::Handle h, RoutineWait wait) {
-    if (h.promise().state != nullptr) h.promise().state->wait = std::move(wait);
+    if (h.promise().state != nullptr)
+        h.promise().state->wait = std::move(wait);
 }
 }  // namespace detail
 
@@ -85,7 +86,9 @@ void WaitWhile::await_suspend(Routine::Handle h) const {
     detail::SetWait(h, std::move(w));
 }
 
-bool OperationAwaiter::await_ready() const noexcept { return operation == nullptr || operation->isDone(); }
+bool OperationAwaiter::await_ready() const noexcept {
+    return operation == nullptr || operation->isDone();
+}
 
 void OperationAwaiter::await_suspend(Routine::Handle h) const {
     RoutineWait w;
@@ -102,10 +105,12 @@ OperationAwaiter operator co_await(std::shared_ptr<AsyncOperation> operation) {
 // ---- scheduler ---------------------------------------------------------------------------
 
 RoutineHandle World::StartRoutine(Component* owner, Routine routine) {
-    if (!routine.valid()) return {};
+    if (!routine.valid())
+        return {};
     if (owner == nullptr || owner->IsDestroyed() || !owner->gameObject()->activeInHierarchy()) {
-        Log::Warning(TAG, Concat("cannot start a routine on '", owner != nullptr ? owner->gameObject()->name() : "",
-                                 "': the object is inactive or destroyed"));
+        Log::Warning(
+            TAG, Concat("cannot start a routine on '", owner != nullptr ? owner->gameObject()->name() : "",
+                        "': the object is inactive or destroyed"));
         return {};
     }
     auto state = std::make_unique<RoutineState>();
@@ -128,7 +133,8 @@ void World::Advance(RoutineState* state) {
         state->wait = {};
         state->pushedChild = false;
         h.resume();
-        if (state->pushedChild) continue;
+        if (state->pushedChild)
+            continue;
         if (h.done()) {
             std::exception_ptr error = h.promise().error;
             h.destroy();
@@ -137,7 +143,8 @@ void World::Advance(RoutineState* state) {
                 try {
                     std::rethrow_exception(error);
                 } catch (const std::exception& e) {
-                    Log::Error(TAG, Concat("a routine on '", state->owner->gameObject()->name(), "' threw: ", e.what()));
+                    Log::Error(TAG, Concat("a routine on '", state->owner->gameObject()->name(),
+                                           "' threw: ", e.what()));
                 } catch (...) {
                     Log::Error(TAG, Concat("a routine on '", state->owner->gameObject()->name(), "' threw"));
                 }
@@ -153,7 +160,8 @@ void World::Advance(RoutineState* state) {
         break;
     }
     state->running = false;
-    if (state->stack.empty() || state->stopRequested) Finish(state);
+    if (state->stack.empty() || state->stopRequested)
+        Finish(state);
 }
 
 void World::Finish(RoutineState* state) {
@@ -170,30 +178,36 @@ void World::Finish(RoutineState* state) {
 
 void World::StopRoutine(uint64_t id) {
     for (auto& r : m_routines) {
-        if (r->id == id && !r->finished) Finish(r.get());
+        if (r->id == id && !r->finished)
+            Finish(r.get());
     }
 }
 
 void World::StopRoutinesOf(const Component* owner) {
     for (size_t i = 0; i < m_routines.size(); ++i) {
         RoutineState* r = m_routines[i].get();
-        if (r->owner == owner && !r->finished) Finish(r);
+        if (r->owner == owner && !r->finished)
+            Finish(r);
     }
 }
 
 size_t World::RunningRoutineCount() const {
     size_t n = 0;
     for (const auto& r : m_routines) {
-        if (!r->finished && !r->stopRequested) ++n;
+        if (!r->finished && !r->stopRequested)
+            ++n;
     }
     return n;
 }
 
 bool World::Ready(const RoutineState& state, bool endOfFrame) const {
     const RoutineWait& w = state.wait;
-    if (Time::frameCount() < w.notBeforeFrame) return false;
-    if (w.kind == RoutineWait::Kind::EndOfFrame) return endOfFrame;
-    if (endOfFrame) return false;
+    if (Time::frameCount() < w.notBeforeFrame)
+        return false;
+    if (w.kind == RoutineWait::Kind::EndOfFrame)
+        return endOfFrame;
+    if (endOfFrame)
+        return false;
     switch (w.kind) {
         case RoutineWait::Kind::None:
         case RoutineWait::Kind::NextFrame:
@@ -216,7 +230,8 @@ void World::RunRoutines(bool endOfFrame) {
     size_t n = m_routines.size();
     for (size_t i = 0; i < n; ++i) {
         RoutineState* r = m_routines[i].get();
-        if (r->finished || r->running) continue;
+        if (r->finished || r->running)
+            continue;
         if (!r->ownerToken.IsAlive()) {
             Finish(r);
             continue;
@@ -229,13 +244,15 @@ void World::RunRoutines(bool endOfFrame) {
             Finish(r);
             continue;
         }
-        if (ready) Advance(r);
+        if (ready)
+            Advance(r);
     }
     CompactRoutines();
 }
 
 void World::CompactRoutines() {
-    std::erase_if(m_routines, [](const std::unique_ptr<RoutineState>& r) { return r->finished && !r->running; });
+    std::erase_if(m_routines,
+                  [](const std::unique_ptr<RoutineState>& r) { return r->finished && !r->running; });
 }
 
 }  // namespace engine

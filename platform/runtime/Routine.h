@@ -25,7 +25,9 @@ public:
         RoutineState* state = nullptr;
         std::exception_ptr error;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
@@ -68,7 +70,9 @@ struct NestedRoutineAwaiter {
     bool await_suspend(Routine::Handle parent);
     void await_resume() const noexcept {}
 };
-inline NestedRoutineAwaiter operator co_await(Routine&& routine) { return NestedRoutineAwaiter{std::move(routine)}; }
+inline NestedRoutineAwaiter operator co_await(Routine&& routine) {
+    return NestedRoutineAwaiter{std::move(routine)};
+}
 
 /// What a suspended routine waits for.
 struct RoutineWait {

@@ -14,9 +14,13 @@ std::map<std::string, Templates::Builder, std::less<>>& Registry() {
 
 }  // namespace
 
-void Templates::Register(std::string path, Builder builder) { Registry()[std::move(path)] = std::move(builder); }
+void Templates::Register(std::string path, Builder builder) {
+    Registry()[std::move(path)] = std::move(builder);
+}
 
-bool Templates::Has(std::string_view path) { return Registry().find(path) != Registry().end(); }
+bool Templates::Has(std::string_view path) {
+    return Registry().find(path) != Registry().end();
+}
 
 GameObject* Templates::Instantiate(std::string_view path, Transform* parent) {
     auto it = Registry().find(path);
@@ -27,6 +31,8 @@ GameObject* Templates::Instantiate(std::string_view path, Transform* parent) {
     return it->second(parent);
 }
 
-void Templates::ClearForTesting() { Registry().clear(); }
+void Templates::ClearForTesting() {
+    Registry().clear();
+}
 
 }  // namespace engine

@@ -12,8 +12,8 @@ constexpr float SMOOTHING = 0.2f;
 struct TimeState {
     std::shared_ptr<IClock> clock = std::make_shared<SteadyClock>();
     std::shared_ptr<IWallClock> wall = std::make_shared<SystemWallClock>();
-    double origin = 0.0;      // clock reading at Reset
-    double lastReal = 0.0;    // real time of the previous frame
+    double origin = 0.0;    // clock reading at Reset
+    double lastReal = 0.0;  // real time of the previous frame
     double gameTime = 0.0;
     double unscaledTime = 0.0;
     float delta = 0.0f;
@@ -36,7 +36,9 @@ double SteadyClock::Seconds() const {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - m_origin).count();
 }
 
-std::chrono::system_clock::time_point SystemWallClock::UtcNow() const { return std::chrono::system_clock::now(); }
+std::chrono::system_clock::time_point SystemWallClock::UtcNow() const {
+    return std::chrono::system_clock::now();
+}
 
 std::chrono::seconds SystemWallClock::LocalOffset() const {
     std::time_t now = std::time(nullptr);
@@ -45,22 +47,52 @@ std::chrono::seconds SystemWallClock::LocalOffset() const {
     return std::chrono::seconds(local.tm_gmtoff);
 }
 
-float Time::deltaTime() { return S().delta; }
-float Time::unscaledDeltaTime() { return S().unscaledDelta; }
-float Time::smoothDeltaTime() { return S().smoothDelta; }
-float Time::time() { return static_cast<float>(S().gameTime); }
-double Time::timeAsDouble() { return S().gameTime; }
-float Time::unscaledTime() { return static_cast<float>(S().unscaledTime); }
-double Time::unscaledTimeAsDouble() { return S().unscaledTime; }
-double Time::realtimeSinceStartup() { return S().clock->Seconds() - S().origin; }
-float Time::timeScale() { return S().scale; }
-void Time::SetTimeScale(float scale) { S().scale = std::max(0.0f, scale); }
-int Time::frameCount() { return S().frame; }
-float Time::maximumDeltaTime() { return MAX_DELTA; }
+float Time::deltaTime() {
+    return S().delta;
+}
+float Time::unscaledDeltaTime() {
+    return S().unscaledDelta;
+}
+float Time::smoothDeltaTime() {
+    return S().smoothDelta;
+}
+float Time::time() {
+    return static_cast<float>(S().gameTime);
+}
+double Time::timeAsDouble() {
+    return S().gameTime;
+}
+float Time::unscaledTime() {
+    return static_cast<float>(S().unscaledTime);
+}
+double Time::unscaledTimeAsDouble() {
+    return S().unscaledTime;
+}
+double Time::realtimeSinceStartup() {
+    return S().clock->Seconds() - S().origin;
+}
+float Time::timeScale() {
+    return S().scale;
+}
+void Time::SetTimeScale(float scale) {
+    S().scale = std::max(0.0f, scale);
+}
+int Time::frameCount() {
+    return S().frame;
+}
+float Time::maximumDeltaTime() {
+    return MAX_DELTA;
+}
 
-std::chrono::system_clock::time_point Time::UtcNow() { return S().wall->UtcNow(); }
-std::chrono::system_clock::time_point Time::LocalNow() { return S().wall->UtcNow() + S().wall->LocalOffset(); }
-std::chrono::seconds Time::LocalOffset() { return S().wall->LocalOffset(); }
+std::chrono::system_clock::time_point Time::UtcNow() {
+    return S().wall->UtcNow();
+}
+std::chrono::system_clock::time_point Time::LocalNow() {
+    return S().wall->UtcNow() + S().wall->LocalOffset();
+}
+std::chrono::seconds Time::LocalOffset() {
+    return S().wall->LocalOffset();
+}
 
 void Time::SetClock(std::shared_ptr<IClock> clock) {
     TimeState& s = S();
@@ -76,7 +108,9 @@ void Time::SetWallClock(std::shared_ptr<IWallClock> clock) {
     S().wall = clock ? std::move(clock) : std::make_shared<SystemWallClock>();
 }
 
-IClock& Time::Clock() { return *S().clock; }
+IClock& Time::Clock() {
+    return *S().clock;
+}
 
 void Time::BeginFrame() {
     TimeState& s = S();

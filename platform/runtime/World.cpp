@@ -37,17 +37,27 @@ void CollectSubtree(GameObject* root, std::vector<GameObject*>& out) {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return m_gameObject->transform(); }
+Transform& Component::transform() const {
+    return m_gameObject->transform();
+}
 
-void Component::SetEnabled(bool enabled) { World::Get().SetEnabled(this, enabled); }
+void Component::SetEnabled(bool enabled) {
+    World::Get().SetEnabled(this, enabled);
+}
 
 bool Component::isActiveAndEnabled() const {
     return !m_destroyed && m_enabled && m_gameObject != nullptr && m_gameObject->activeInHierarchy();
 }
 
-RoutineHandle Component::StartRoutine(Routine routine) { return World::Get().StartRoutine(this, std::move(routine)); }
-void Component::StopRoutine(RoutineHandle handle) { World::Get().StopRoutine(handle.id); }
-void Component::StopAllRoutines() { World::Get().StopRoutinesOf(this); }
+RoutineHandle Component::StartRoutine(Routine routine) {
+    return World::Get().StartRoutine(this, std::move(routine));
+}
+void Component::StopRoutine(RoutineHandle handle) {
+    World::Get().StopRoutine(handle.id);
+}
+void Component::StopAllRoutines() {
+    World::Get().StopRoutinesOf(this);
+}
 
 // ---- GameObject --------------------------------------------------------------------------
 
@@ -60,22 +70,28 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
 
 bool GameObject::activeInHierarchy() const {
     for (const GameObject* o = this; o != nullptr;) {
-        if (!o->m_activeSelf) return false;
+        if (!o->m_activeSelf)
+            return false;
         Transform* p = o->m_transform.parent();
         o = p != nullptr ? p->gameObject() : nullptr;
     }
     return true;
 }
 
-void GameObject::SetActive(bool active) { World::Get().SetActive(this, active); }
+void GameObject::SetActive(bool active) {
+    World::Get().SetActive(this, active);
+}
 
-void GameObject::Attach(std::unique_ptr<Component> component) { World::Get().Attach(this, std::move(component)); }
+void GameObject::Attach(std::unique_ptr<Component> component) {
+    World::Get().Attach(this, std::move(component));
+}
 
 // ---- Transform ---------------------------------------------------------------------------
 
 namespace {
 Vector3 Rotate(Vector3 v, float degrees) {
-    if (degrees == 0.0f) return v;
+    if (degrees == 0.0f)
+        return v;
     float r = degrees * 3.14159265358979f / 180.0f;
     float c = std::cos(r), s = std::sin(r);
     return {v.x * c - v.y * s, v.x * s + v.y * c, v.z};
@@ -83,7 +99,8 @@ Vector3 Rotate(Vector3 v, float degrees) {
 }  // namespace
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
-    if (parent == m_parent || parent == this || (parent != nullptr && parent->IsChildOf(this))) return;
+    if (parent == m_parent || parent == this || (parent != nullptr && parent->IsChildOf(this)))
+        return;
     Vector3 world = position();
     Vector3 worldScale = lossyScale();
     float worldRot = rotationZ();
@@ -111,37 +128,46 @@ void Transform::Detach() {
 }
 
 Transform* Transform::GetChild(int index) const {
-    if (index < 0 || index >= childCount()) return nullptr;
+    if (index < 0 || index >= childCount())
+        return nullptr;
     return m_children[static_cast<size_t>(index)];
 }
 
 Transform* Transform::Find(const std::string& name) const {
     for (Transform* c : m_children) {
-        if (c->m_gameObject->name() == name) return c;
+        if (c->m_gameObject->name() == name)
+            return c;
     }
     return nullptr;
 }
 
 int Transform::GetSiblingIndex() const {
-    if (m_parent == nullptr) return 0;
+    if (m_parent == nullptr)
+        return 0;
     auto& s = m_parent->m_children;
     return static_cast<int>(std::find(s.begin(), s.end(), this) - s.begin());
 }
 
 void Transform::SetSiblingIndex(int index) {
-    if (m_parent == nullptr) return;
+    if (m_parent == nullptr)
+        return;
     auto& s = m_parent->m_children;
     s.erase(std::remove(s.begin(), s.end(), this), s.end());
     index = std::clamp(index, 0, static_cast<int>(s.size()));
     s.insert(s.begin() + index, this);
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
-void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(1 << 30);
+}
+void Transform::SetAsFirstSibling() {
+    SetSiblingIndex(0);
+}
 
 bool Transform::IsChildOf(const Transform* other) const {
     for (const Transform* t = this; t != nullptr; t = t->m_parent) {
-        if (t == other) return true;
+        if (t == other)
+            return true;
     }
     return false;
 }
@@ -156,7 +182,8 @@ Vector3 Transform::lossyScale() const {
 
 float Transform::rotationZ() const {
     float r = localRotationZ;
-    for (const Transform* p = m_parent; p != nullptr; p = p->m_parent) r += p->localRotationZ;
+    for (const Transform* p = m_parent; p != nullptr; p = p->m_parent)
+        r += p->localRotationZ;
     return r;
 }
 
@@ -183,12 +210,24 @@ void Transform::SetPosition(Vector3 world) {
 
 // ---- free functions ----------------------------------------------------------------------
 
-void Destroy(GameObject* object) { World::Get().Destroy(object, false); }
-void Destroy(Component* component) { World::Get().Destroy(component, false); }
-void DestroyImmediate(GameObject* object) { World::Get().Destroy(object, true); }
-void DestroyImmediate(Component* component) { World::Get().Destroy(component, true); }
-void DontDestroyOnLoad(GameObject* object) { World::Get().KeepAcrossLoads(object); }
-const std::vector<Component*>& AllComponentsForSearch() { return World::Get().components(); }
+void Destroy(GameObject* object) {
+    World::Get().Destroy(object, false);
+}
+void Destroy(Component* component) {
+    World::Get().Destroy(component, false);
+}
+void DestroyImmediate(GameObject* object) {
+    World::Get().Destroy(object, true);
+}
+void DestroyImmediate(Component* component) {
+    World::Get().Destroy(component, true);
+}
+void DontDestroyOnLoad(GameObject* object) {
+    World::Get().KeepAcrossLoads(object);
+}
+const std::vector<Component*>& AllComponentsForSearch() {
+    return World::Get().components();
+}
 
 // ---- World: objects ----------------------------------------------------------------------
 
@@ -202,7 +241,8 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
     GameObject* raw = object.get();
     raw->m_scene = m_activeScene.buildIndex;
     m_objects.push_back(std::move(object));
-    if (parent != nullptr) raw->m_transform.SetParent(parent, false);
+    if (parent != nullptr)
+        raw->m_transform.SetParent(parent, false);
     return raw;
 }
 
@@ -212,7 +252,8 @@ void World::Attach(GameObject* object, std::unique_ptr<Component> component) {
     c->m_creationIndex = ++m_nextCreationIndex;
     object->m_components.push_back(std::move(component));
     m_components.push_back(c);
-    if (object->m_destroyed || !object->activeInHierarchy()) return;
+    if (object->m_destroyed || !object->activeInHierarchy())
+        return;
     c->m_awakened = true;
     CallHook(c, "Awake", [c] { c->Awake(); });
     if (c->m_enabled && !c->m_destroyed && !c->m_enabledCalled && object->activeInHierarchy()) {
@@ -222,18 +263,22 @@ void World::Attach(GameObject* object, std::unique_ptr<Component> component) {
 }
 
 void World::SetActive(GameObject* object, bool active) {
-    if (object == nullptr || object->m_destroyed || object->m_activeSelf == active) return;
+    if (object == nullptr || object->m_destroyed || object->m_activeSelf == active)
+        return;
     std::vector<GameObject*> subtree;
     CollectSubtree(object, subtree);
     std::vector<bool> before;
     before.reserve(subtree.size());
-    for (GameObject* o : subtree) before.push_back(o->activeInHierarchy());
+    for (GameObject* o : subtree)
+        before.push_back(o->activeInHierarchy());
     object->m_activeSelf = active;
     for (size_t i = 0; i < subtree.size(); ++i) {
         GameObject* o = subtree[i];
-        if (o->m_destroyed) continue;
+        if (o->m_destroyed)
+            continue;
         bool now = o->activeInHierarchy();
-        if (now == before[i]) continue;
+        if (now == before[i])
+            continue;
         if (now) {
             Activate(o);
         } else {
@@ -245,7 +290,8 @@ void World::SetActive(GameObject* object, bool active) {
 void World::Activate(GameObject* object) {
     for (size_t i = 0; i < object->m_components.size(); ++i) {
         Component* c = object->m_components[i].get();
-        if (c->m_destroyed) continue;
+        if (c->m_destroyed)
+            continue;
         if (!c->m_awakened) {
             c->m_awakened = true;
             CallHook(c, "Awake", [c] { c->Awake(); });
@@ -269,9 +315,11 @@ void World::Deactivate(GameObject* object) {
 }
 
 void World::SetEnabled(Component* c, bool enabled) {
-    if (c->m_destroyed || c->m_enabled == enabled) return;
+    if (c->m_destroyed || c->m_enabled == enabled)
+        return;
     c->m_enabled = enabled;
-    if (!c->m_awakened || !c->m_gameObject->activeInHierarchy()) return;
+    if (!c->m_awakened || !c->m_gameObject->activeInHierarchy())
+        return;
     if (enabled && !c->m_enabledCalled) {
         c->m_enabledCalled = true;
         CallHook(c, "OnEnable", [c] { c->OnEnable(); });
@@ -282,7 +330,8 @@ void World::SetEnabled(Component* c, bool enabled) {
 }
 
 void World::Destroy(GameObject* object, bool immediate) {
-    if (object == nullptr || object->m_destroyed) return;
+    if (object == nullptr || object->m_destroyed)
+        return;
     if (immediate) {
         DestroyObjectNow(object);
     } else {
@@ -291,7 +340,8 @@ void World::Destroy(GameObject* object, bool immediate) {
 }
 
 void World::Destroy(Component* component, bool immediate) {
-    if (component == nullptr || component->m_destroyed) return;
+    if (component == nullptr || component->m_destroyed)
+        return;
     if (immediate) {
         DestroyComponentNow(component);
     } else {
@@ -300,14 +350,17 @@ void World::Destroy(Component* component, bool immediate) {
 }
 
 void World::DestroyObjectNow(GameObject* object) {
-    if (object->m_destroyed) return;
+    if (object->m_destroyed)
+        return;
     std::vector<GameObject*> subtree;
     CollectSubtree(object, subtree);
-    for (GameObject* o : subtree) o->m_destroyed = true;
+    for (GameObject* o : subtree)
+        o->m_destroyed = true;
     for (GameObject* o : subtree) {
         for (size_t i = 0; i < o->m_components.size(); ++i) {
             Component* c = o->m_components[i].get();
-            if (c->m_destroyed) continue;
+            if (c->m_destroyed)
+                continue;
             StopRoutinesOf(c);
             if (c->m_enabledCalled) {
                 c->m_enabledCalled = false;
@@ -318,10 +371,12 @@ void World::DestroyObjectNow(GameObject* object) {
     for (GameObject* o : subtree) {
         for (size_t i = 0; i < o->m_components.size(); ++i) {
             Component* c = o->m_components[i].get();
-            if (c->m_destroyed) continue;
+            if (c->m_destroyed)
+                continue;
             c->m_destroyed = true;
             StopRoutinesOf(c);
-            if (c->m_awakened) CallHook(c, "OnDestroy", [c] { c->OnDestroy(); });
+            if (c->m_awakened)
+                CallHook(c, "OnDestroy", [c] { c->OnDestroy(); });
             c->m_alive.reset();
         }
         o->m_alive.reset();
@@ -330,39 +385,47 @@ void World::DestroyObjectNow(GameObject* object) {
 }
 
 void World::DestroyComponentNow(Component* c) {
-    if (c->m_destroyed) return;
+    if (c->m_destroyed)
+        return;
     c->m_destroyed = true;
     StopRoutinesOf(c);
     if (c->m_enabledCalled) {
         c->m_enabledCalled = false;
         CallHook(c, "OnDisable", [c] { c->OnDisable(); });
     }
-    if (c->m_awakened) CallHook(c, "OnDestroy", [c] { c->OnDestroy(); });
+    if (c->m_awakened)
+        CallHook(c, "OnDestroy", [c] { c->OnDestroy(); });
     c->m_alive.reset();
     m_needsFree = true;
 }
 
 void World::KeepAcrossLoads(GameObject* object) {
-    if (object == nullptr || object->m_destroyed) return;
+    if (object == nullptr || object->m_destroyed)
+        return;
     Transform* root = &object->transform();
-    while (root->parent() != nullptr) root = root->parent();
+    while (root->parent() != nullptr)
+        root = root->parent();
     std::vector<GameObject*> subtree;
     CollectSubtree(root->gameObject(), subtree);
-    for (GameObject* o : subtree) o->m_scene = DONT_DESTROY_ON_LOAD_SCENE;
+    for (GameObject* o : subtree)
+        o->m_scene = DONT_DESTROY_ON_LOAD_SCENE;
 }
 
 void World::FreeDead() {
-    if (!m_needsFree) return;
+    if (!m_needsFree)
+        return;
     m_needsFree = false;
     // Unlink dead objects from living parents, then free dead components and objects.
     for (auto& o : m_objects) {
-        if (o->m_destroyed && o->m_transform.parent() != nullptr && !o->m_transform.parent()->gameObject()->m_destroyed) {
+        if (o->m_destroyed && o->m_transform.parent() != nullptr &&
+            !o->m_transform.parent()->gameObject()->m_destroyed) {
             o->m_transform.Detach();
         }
     }
     std::erase_if(m_components, [](Component* c) { return c->m_destroyed; });
     for (auto& o : m_objects) {
-        if (o->m_destroyed) continue;
+        if (o->m_destroyed)
+            continue;
         std::erase_if(o->m_components, [](const std::unique_ptr<Component>& c) { return c->m_destroyed; });
     }
     std::erase_if(m_objects, [](const std::unique_ptr<GameObject>& o) { return o->m_destroyed; });
@@ -372,16 +435,19 @@ void World::DestroyAll() {
     m_pendingDestroy.clear();
     for (size_t i = 0; i < m_objects.size(); ++i) {
         GameObject* o = m_objects[i].get();
-        if (!o->m_destroyed && o->m_transform.parent() == nullptr) DestroyObjectNow(o);
+        if (!o->m_destroyed && o->m_transform.parent() == nullptr)
+            DestroyObjectNow(o);
     }
     // Objects created by OnDestroy hooks during the sweep.
     for (size_t i = 0; i < m_objects.size(); ++i) {
         GameObject* o = m_objects[i].get();
-        if (!o->m_destroyed) DestroyObjectNow(o);
+        if (!o->m_destroyed)
+            DestroyObjectNow(o);
     }
     m_needsFree = true;
     FreeDead();
-    for (auto& r : m_routines) Finish(r.get());
+    for (auto& r : m_routines)
+        Finish(r.get());
     m_routines.clear();
     m_pendingLoad = -1;
     m_pendingAsync.clear();
@@ -397,7 +463,8 @@ void World::RunStarts() {
     size_t n = m_components.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = m_components[i];
-        if (c->m_destroyed || c->m_started || !c->m_enabledCalled) continue;
+        if (c->m_destroyed || c->m_started || !c->m_enabledCalled)
+            continue;
         c->m_started = true;
         CallHook(c, "Start", [c] { c->Start(); });
     }
@@ -407,7 +474,8 @@ void World::RunUpdates() {
     size_t n = m_components.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = m_components[i];
-        if (c->m_destroyed || !c->m_started || !c->m_enabledCalled) continue;
+        if (c->m_destroyed || !c->m_started || !c->m_enabledCalled)
+            continue;
         CallHook(c, "Update", [c] { c->Update(); });
     }
 }
@@ -416,7 +484,8 @@ void World::RunLateUpdates() {
     size_t n = m_components.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = m_components[i];
-        if (c->m_destroyed || !c->m_started || !c->m_enabledCalled) continue;
+        if (c->m_destroyed || !c->m_started || !c->m_enabledCalled)
+            continue;
         CallHook(c, "LateUpdate", [c] { c->LateUpdate(); });
     }
 }
@@ -425,7 +494,8 @@ void World::BroadcastPause(bool paused) {
     size_t n = m_components.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = m_components[i];
-        if (!c->isActiveAndEnabled()) continue;
+        if (!c->isActiveAndEnabled())
+            continue;
         CallHook(c, "OnApplicationPause", [c, paused] { c->OnApplicationPause(paused); });
     }
 }
@@ -434,7 +504,8 @@ void World::BroadcastFocus(bool focused) {
     size_t n = m_components.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = m_components[i];
-        if (!c->isActiveAndEnabled()) continue;
+        if (!c->isActiveAndEnabled())
+            continue;
         CallHook(c, "OnApplicationFocus", [c, focused] { c->OnApplicationFocus(focused); });
     }
 }
@@ -443,7 +514,8 @@ void World::BroadcastQuit() {
     size_t n = m_components.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = m_components[i];
-        if (!c->isActiveAndEnabled()) continue;
+        if (!c->isActiveAndEnabled())
+            continue;
         CallHook(c, "OnApplicationQuit", [c] { c->OnApplicationQuit(); });
     }
 }
@@ -454,9 +526,12 @@ void World::ApplyPending() {
         auto pending = std::move(m_pendingDestroy);
         m_pendingDestroy.clear();
         for (auto& p : pending) {
-            if (!p.token.IsAlive()) continue;
-            if (p.object != nullptr) DestroyObjectNow(p.object);
-            if (p.component != nullptr) DestroyComponentNow(p.component);
+            if (!p.token.IsAlive())
+                continue;
+            if (p.object != nullptr)
+                DestroyObjectNow(p.object);
+            if (p.component != nullptr)
+                DestroyComponentNow(p.component);
         }
     }
     FreeDead();
@@ -487,7 +562,8 @@ void World::ApplyPending() {
 
 const World::SceneEntry* World::FindScene(int buildIndex) const {
     for (const auto& e : m_buildList) {
-        if (e.buildIndex == buildIndex) return &e;
+        if (e.buildIndex == buildIndex)
+            return &e;
     }
     return nullptr;
 }
@@ -519,18 +595,22 @@ void World::SwapScene(int buildIndex) {
     Scene previous = m_activeScene;
     for (size_t i = 0; i < m_objects.size(); ++i) {
         GameObject* o = m_objects[i].get();
-        if (!o->m_destroyed && o->m_scene != DONT_DESTROY_ON_LOAD_SCENE && o->m_transform.parent() == nullptr) {
+        if (!o->m_destroyed && o->m_scene != DONT_DESTROY_ON_LOAD_SCENE &&
+            o->m_transform.parent() == nullptr) {
             DestroyObjectNow(o);
         }
     }
     FreeDead();
     m_activeScene = {entry->buildIndex, entry->name};
     SceneManager::Builder builder = entry->builder;  // the list may change while building
-    if (builder) builder();
+    if (builder)
+        builder();
     auto changed = m_activeSceneChanged;
-    for (auto& [id, cb] : changed) cb(previous, m_activeScene);
+    for (auto& [id, cb] : changed)
+        cb(previous, m_activeScene);
     auto loaded = m_sceneLoaded;
-    for (auto& [id, cb] : loaded) cb(m_activeScene, LoadSceneMode::Single);
+    for (auto& [id, cb] : loaded)
+        cb(m_activeScene, LoadSceneMode::Single);
 }
 
 uint64_t World::AddSceneLoaded(SceneManager::SceneLoadedCallback cb) {
@@ -555,17 +635,28 @@ void SceneManager::Register(int buildIndex, std::string name, Builder builder) {
     std::erase_if(list, [buildIndex](const World::SceneEntry& e) { return e.buildIndex == buildIndex; });
     list.push_back({buildIndex, std::move(name), std::move(builder)});
 }
-void SceneManager::ClearBuildList() { World::Get().buildList().clear(); }
-int SceneManager::sceneCountInBuildSettings() { return static_cast<int>(World::Get().buildList().size()); }
-bool SceneManager::HasScene(int buildIndex) { return World::Get().FindScene(buildIndex) != nullptr; }
+void SceneManager::ClearBuildList() {
+    World::Get().buildList().clear();
+}
+int SceneManager::sceneCountInBuildSettings() {
+    return static_cast<int>(World::Get().buildList().size());
+}
+bool SceneManager::HasScene(int buildIndex) {
+    return World::Get().FindScene(buildIndex) != nullptr;
+}
 int SceneManager::BuildIndexOf(const std::string& name) {
     for (const auto& e : World::Get().buildList()) {
-        if (e.name == name) return e.buildIndex;
+        if (e.name == name)
+            return e.buildIndex;
     }
     return -1;
 }
-Scene SceneManager::GetActiveScene() { return World::Get().activeScene(); }
-void SceneManager::LoadScene(int buildIndex) { World::Get().RequestLoad(buildIndex); }
+Scene SceneManager::GetActiveScene() {
+    return World::Get().activeScene();
+}
+void SceneManager::LoadScene(int buildIndex) {
+    World::Get().RequestLoad(buildIndex);
+}
 void SceneManager::LoadScene(const std::string& name) {
     int index = BuildIndexOf(name);
     if (index < 0) {
@@ -588,11 +679,15 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
 uint64_t SceneManager::AddSceneLoaded(SceneLoadedCallback callback) {
     return World::Get().AddSceneLoaded(std::move(callback));
 }
-void SceneManager::RemoveSceneLoaded(uint64_t id) { World::Get().RemoveSceneLoaded(id); }
+void SceneManager::RemoveSceneLoaded(uint64_t id) {
+    World::Get().RemoveSceneLoaded(id);
+}
 uint64_t SceneManager::AddActiveSceneChanged(ActiveSceneChangedCallback callback) {
     return World::Get().AddActiveSceneChanged(std::move(callback));
 }
-void SceneManager::RemoveActiveSceneChanged(uint64_t id) { World::Get().RemoveActiveSceneChanged(id); }
+void SceneManager::RemoveActiveSceneChanged(uint64_t id) {
+    World::Get().RemoveActiveSceneChanged(id);
+}
 
 // ---- AsyncOperation ----------------------------------------------------------------------
 
@@ -605,10 +700,12 @@ void AsyncOperation::OnCompleted(std::function<void()> callback) {
 }
 
 void AsyncOperation::Complete() {
-    if (m_done) return;
+    if (m_done)
+        return;
     m_done = true;
     auto callbacks = std::move(m_completed);
-    for (auto& cb : callbacks) cb();
+    for (auto& cb : callbacks)
+        cb();
 }
 
 }  // namespace engine

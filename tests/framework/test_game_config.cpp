@@ -49,7 +49,8 @@ TEST_F(GameConfigTest, CreationForcesDebugModeOffKeepsSceneValuesAndTouchesNoDeb
     EXPECT_FALSE(config->IsSkipAds());
     EXPECT_EQ(engine::Screen::sleepTimeout(), engine::Screen::NEVER_SLEEP);
     EXPECT_TRUE(logs.Contains("[CVFramework] Logger enable: False"));
-    EXPECT_FALSE(engine::SaveFileStore::FileExists(GameDataFilePath::DEBUG_DATA, CVGameConfig::SaveSetting()));
+    EXPECT_FALSE(
+        engine::SaveFileStore::FileExists(GameDataFilePath::DEBUG_DATA, CVGameConfig::SaveSetting()));
 }
 
 TEST_F(GameConfigTest, DebugModeReadsAndWritesBackTheDebugFile) {

@@ -75,7 +75,8 @@ TEST_F(EventBusTest, ListenersRunInOrderWithThePayloadAndTwiceWhenRegisteredTwic
     auto a = [&](const EventParam& p) { calls.push_back("a" + std::to_string(std::any_cast<int>(p))); };
     ListenerToken t1 = bus()->RegisterListener(VelourinEventID::TQ_IngamePressNote, a);
     ListenerToken t2 = bus()->RegisterListener(VelourinEventID::TQ_IngamePressNote, a);
-    bus()->RegisterListener(VelourinEventID::TQ_IngamePressNote, [&](const EventParam&) { calls.push_back("b"); });
+    bus()->RegisterListener(VelourinEventID::TQ_IngamePressNote,
+                            [&](const EventParam&) { calls.push_back("b"); });
     bus()->PostEvent(VelourinEventID::TQ_IngamePressNote, 2);
     EXPECT_EQ(calls, (std::vector<std::string>{"a2", "a2", "b"}));
     calls.clear();

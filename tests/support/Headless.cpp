@@ -15,6 +15,8 @@
 #include "platform/runtime/Templates.h"
 #include "platform/runtime/Time.h"
 #include "platform/storage/SaveFileStore.h"
+#include "platform/ui/Tween.h"
+#include "platform/ui/UIEventSystem.h"
 
 namespace testsupport {
 
@@ -39,15 +41,20 @@ LogCapture::LogCapture() {
     });
 }
 
-LogCapture::~LogCapture() { engine::Log::RemoveSink(m_sink); }
+LogCapture::~LogCapture() {
+    engine::Log::RemoveSink(m_sink);
+}
 
-bool LogCapture::Contains(std::string_view text, engine::LogLevel level) const { return Count(text, level) > 0; }
+bool LogCapture::Contains(std::string_view text, engine::LogLevel level) const {
+    return Count(text, level) > 0;
+}
 
 int LogCapture::Count(std::string_view text, engine::LogLevel level) const {
     std::lock_guard<std::mutex> lock(m_mutex);
     int n = 0;
     for (const auto& [l, line] : m_lines) {
-        if (l >= level && line.find(text) != std::string::npos) ++n;
+        if (l >= level && line.find(text) != std::string::npos)
+            ++n;
     }
     return n;
 }
@@ -55,7 +62,8 @@ int LogCapture::Count(std::string_view text, engine::LogLevel level) const {
 std::vector<std::string> LogCapture::Lines() const {
     std::lock_guard<std::mutex> lock(m_mutex);
     std::vector<std::string> out;
-    for (const auto& [l, line] : m_lines) out.push_back(line);
+    for (const auto& [l, line] : m_lines)
+        out.push_back(line);
     return out;
 }
 
@@ -71,11 +79,15 @@ HeadlessRuntime::HeadlessRuntime(float fixedDelta)
     engine::MainThreadQueue::ResetForTesting();
     engine::PlayerPrefs::ResetForTesting();
     engine::SaveFileStore::ResetForTesting();
+    engine::Tweens::ResetForTesting();
+    engine::UIEventSystem::Install();
     engine::Engine::Boot();
 }
 
 HeadlessRuntime::~HeadlessRuntime() {
     engine::Engine::Shutdown();
+    engine::UIEventSystem::Uninstall();
+    engine::Tweens::ResetForTesting();
     // Timers first: dropping one may post its awaiter's resumption to the queue.
     engine::TaskScheduler::ResetForTesting();
     engine::MainThreadQueue::ResetForTesting();
@@ -101,7 +113,8 @@ void HeadlessRuntime::Step(int frames) {
 
 void HeadlessRuntime::StepSeconds(double seconds) {
     double end = m_clock->Seconds() + seconds - 1e-9;
-    while (m_clock->Seconds() < end) Step();
+    while (m_clock->Seconds() < end)
+        Step();
 }
 
 }  // namespace testsupport

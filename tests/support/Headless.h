@@ -62,7 +62,8 @@ public:
     template <class F>
     bool StepUntil(F&& done, int maxFrames = 10000) {
         for (int i = 0; i < maxFrames; ++i) {
-            if (done()) return true;
+            if (done())
+                return true;
             Step();
         }
         return done();

@@ -105,8 +105,10 @@ TEST_F(ObjectTest, DisabledComponentGetsNoUpdateAndDestroyWithoutAwakeSkipsOnDes
 }
 
 TEST_F(ObjectTest, SceneLoadDestroysSceneObjectsButKeepsKeptOnes) {
-    engine::SceneManager::Register(0, "First", [] { engine::GameObject::Create("scene0")->AddComponent<Recorder>("S0"); });
-    engine::SceneManager::Register(1, "Second", [] { engine::GameObject::Create("scene1")->AddComponent<Recorder>("S1"); });
+    engine::SceneManager::Register(
+        0, "First", [] { engine::GameObject::Create("scene0")->AddComponent<Recorder>("S0"); });
+    engine::SceneManager::Register(
+        1, "Second", [] { engine::GameObject::Create("scene1")->AddComponent<Recorder>("S1"); });
     engine::World::Get().SwapScene(0);
     auto* kept = engine::GameObject::Create("kept");
     kept->AddComponent<Recorder>("K");
@@ -115,7 +117,8 @@ TEST_F(ObjectTest, SceneLoadDestroysSceneObjectsButKeepsKeptOnes) {
     g_calls.clear();
 
     std::vector<std::string> loaded;
-    engine::SceneManager::AddSceneLoaded([&](const engine::Scene& s, engine::LoadSceneMode) { loaded.push_back(s.name); });
+    engine::SceneManager::AddSceneLoaded(
+        [&](const engine::Scene& s, engine::LoadSceneMode) { loaded.push_back(s.name); });
     engine::SceneManager::LoadScene("Second");
     runtime.Step();
     EXPECT_EQ(loaded, (std::vector<std::string>{"Second"}));

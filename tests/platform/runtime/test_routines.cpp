@@ -81,7 +81,8 @@ TEST_F(RoutineTest, NextFrameEndOfFramePredicateAndNestedRoutines) {
         l.push_back("eof");
     }(log, flag, nested));
     runtime.Step(3);
-    EXPECT_EQ(log, (std::vector<std::string>{"frame 1", "child", "child-after-frame", "parent-after-child 2"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"frame 1", "child", "child-after-frame", "parent-after-child 2"}));
     flag = true;
     runtime.Step();
     EXPECT_EQ(log.back(), "eof");
@@ -181,7 +182,8 @@ TEST_F(SceneLoadTest, HeldActivationStopsAtNinetyPercentUntilAllowed) {
     std::vector<std::string> order;
     engine::SceneManager::AddActiveSceneChanged(
         [&](const engine::Scene& a, const engine::Scene& b) { order.push_back(a.name + "->" + b.name); });
-    engine::SceneManager::AddSceneLoaded([&](const engine::Scene& s, engine::LoadSceneMode) { order.push_back(s.name); });
+    engine::SceneManager::AddSceneLoaded(
+        [&](const engine::Scene& s, engine::LoadSceneMode) { order.push_back(s.name); });
     op->OnCompleted([&] { order.push_back("done"); });
     op->allowSceneActivation = true;
     runtime.Step();

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/runtime/Math.h"
+
+namespace engine {
+
+class Graphic;
+class IPointerHandler;
+
+/// Routes the frame's touches to the UI: a touch that begins is ray-cast against the graphics
+/// in reverse draw order (the topmost first); the first handler from the hit graphic up its
+/// parents gets down, up and — when released over the same handler — click.
+class UIEventSystem {
+public:
+    /// Every drawable graphic in draw order: canvases by sortingOrder (then creation order),
+    /// each canvas depth-first in sibling order.
+    static std::vector<Graphic*> CollectDrawOrder();
+    /// The topmost graphic at a screen point that takes pointer events, or null.
+    static Graphic* Raycast(Vector2 screenPosition);
+    /// One frame of routing (a frame pump).
+    static void Process();
+
+    /// Registers the UI's frame pumps (routing, tweens) once; Uninstall removes them.
+    static void Install();
+    static void Uninstall();
+};
+
+}  // namespace engine
