@@ -9,6 +9,7 @@
 #include "app/scenes/BuildList.h"
 #include "app/settings/DeploymentSettings.h"
 #include "framework/SceneID.h"
+#include "platform/render/SdlRenderer.h"
 #include "platform/render/SdlWindow.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Log.h"
@@ -30,6 +31,7 @@ void PrintHelp() {
         "                    (default: $XDG_DATA_HOME/velourin or ~/.local/share/velourin)\n"
         "  --config FILE     deployment settings (default: settings.json in\n"
         "                    $XDG_CONFIG_HOME/velourin or ~/.config/velourin)\n"
+        "  --screenshot DIR  write PNG screenshots there (every 120 frames and the last)\n"
         "  --help            this text");
 }
 
@@ -38,7 +40,10 @@ struct Options {
     int frames = -1;
     std::filesystem::path dataDir;
     std::filesystem::path config;
+    std::filesystem::path screenshots;
 };
+
+constexpr int SCREENSHOT_EVERY = 120;
 
 bool ParseInt(std::string_view text, int& out) {
     char* end = nullptr;
@@ -77,6 +82,8 @@ int main(int argc, char** argv) {
             options.dataDir = value("--data-dir");
         } else if (arg == "--config") {
             options.config = value("--config");
+        } else if (arg == "--screenshot") {
+            options.screenshots = value("--screenshot");
         } else {
             std::fprintf(stderr, "velourin: unknown option %s (see --help)\n", argv[i]);
             return 2;
@@ -94,15 +101,38 @@ int main(int argc, char** argv) {
     std::unique_ptr<engine::SdlWindow> window;
     if (!options.headless && engine::HasDisplay())
         window = engine::SdlWindow::Open("Velourin", 540, 960);
-    if (window == nullptr) {
+    std::unique_ptr<engine::SdlRenderer> renderer;
+    if (window != nullptr) {
+        renderer = std::make_unique<engine::SdlRenderer>(window->renderer());
+    } else {
         options.headless = true;
         if (options.frames < 0)
             options.frames = DEFAULT_HEADLESS_FRAMES;
+        renderer = engine::SdlRenderer::CreateOffscreen(540, 960);
     }
-    if (window != nullptr) {
-        engine::SdlWindow* w = window.get();
-        engine::Engine::SetHooks({[w] { w->PollEvents(); }, [w] { w->Present(); }});
-    }
+    int frame = 0;
+    int shots = 0;
+    auto render = [&] {
+        ++frame;
+        if (renderer == nullptr)
+            return;
+        renderer->DrawFrame();
+        if (window != nullptr)
+            window->Present();
+        bool last = options.frames > 0 && frame == options.frames;
+        if (!options.screenshots.empty() && (frame % SCREENSHOT_EVERY == 0 || last)) {
+            char name[32];
+            std::snprintf(name, sizeof name, "frame_%06d.png", frame);
+            if (renderer->SaveScreenshot(options.screenshots / name))
+                ++shots;
+        }
+    };
+    engine::SdlWindow* w = window.get();
+    engine::Engine::SetHooks({[w] {
+                                  if (w != nullptr)
+                                      w->PollEvents();
+                              },
+                              render});
 
     engine::Log::Info("[Velourin]", std::string("data folder: ") + engine::Paths::DataDir().string());
     engine::UIEventSystem::Install();

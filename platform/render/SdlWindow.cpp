@@ -158,8 +158,6 @@ void SdlWindow::PollEvents() {
 }
 
 void SdlWindow::Present() {
-    SDL_SetRenderDrawColor(m_renderer, 18, 16, 32, 255);
-    SDL_RenderClear(m_renderer);
     SDL_RenderPresent(m_renderer);
 }
 

@@ -20,8 +20,9 @@ public:
 
     /// Pumps SDL events into engine input and application notices.
     void PollEvents();
-    /// Clears and presents the frame.
+    /// Shows the frame drawn into renderer().
     void Present();
+    SDL_Renderer* renderer() const { return m_renderer; }
 
 private:
     SdlWindow(SDL_Window* window, SDL_Renderer* renderer);
