@@ -1,0 +1,287 @@
+// Generates the default theme's sprites (tiles, lanes, HUD, buttons, panels, icons) as PNG
+// files: velourin_spritegen --out assets/Sprites
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "tools/spritegen/Raster.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path g_out;
+int g_written = 0;
+
+bool Save(const Raster& r, const std::string& name) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, r.width, r.height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (s == nullptr)
+        return false;
+    auto* px = static_cast<uint8_t*>(s->pixels);
+    for (int y = 0; y < r.height; ++y) {
+        for (int x = 0; x < r.width; ++x) {
+            const Rgba& c = r.pixels[static_cast<size_t>(y * r.width + x)];
+            uint8_t* d = px + y * s->pitch + x * 4;
+            d[0] = static_cast<uint8_t>(std::clamp(c.r, 0.0f, 1.0f) * 255 + 0.5f);
+            d[1] = static_cast<uint8_t>(std::clamp(c.g, 0.0f, 1.0f) * 255 + 0.5f);
+            d[2] = static_cast<uint8_t>(std::clamp(c.b, 0.0f, 1.0f) * 255 + 0.5f);
+            d[3] = static_cast<uint8_t>(std::clamp(c.a, 0.0f, 1.0f) * 255 + 0.5f);
+        }
+    }
+    fs::path file = g_out / (name + ".png");
+    fs::create_directories(file.parent_path());
+    bool ok = IMG_SavePNG(s, file.c_str()) == 0;
+    SDL_FreeSurface(s);
+    if (!ok) {
+        std::fprintf(stderr, "spritegen: cannot write %s: %s\n", file.c_str(), SDL_GetError());
+        return false;
+    }
+    ++g_written;
+    return true;
+}
+
+// Vertical gradient between two colours.
+auto Vertical(Rgba top, Rgba bottom, float height) {
+    return [=](float, float y) { return Mix(top, bottom, std::clamp(y / height, 0.0f, 1.0f)); };
+}
+
+void Tile(const std::string& name, Rgba top, Rgba bottom, Rgba edge, int w = 270, int h = 480) {
+    Raster r(w, h);
+    float fw = static_cast<float>(w), fh = static_cast<float>(h);
+    r.Fill([&](float x, float y) { return RoundedRect(x, y, 3, 3, fw - 3, fh - 3, 16); },
+           [&](float, float) { return edge; });
+    r.Fill([&](float x, float y) { return RoundedRect(x, y, 9, 9, fw - 9, fh - 9, 12); },
+           Vertical(top, bottom, fh));
+    // A soft highlight near the bottom, where the tile is judged.
+    r.Fill([&](float x, float y) { return RoundedRect(x, y, 24, fh - 40, fw - 24, fh - 30, 5); },
+           [&](float, float) {
+               return Rgba{1, 1, 1, 0.25f};
+           });
+    Save(r, name);
+}
+
+// White text rendered with the system's DejaVu Sans Bold, centred in the raster.
+void Label(Raster& r, const std::string& text, int size, Rgba color, float cy) {
+    const char* font = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    TTF_Font* f = TTF_OpenFont(font, size);
+    if (f == nullptr) {
+        std::fprintf(stderr, "spritegen: no font %s\n", font);
+        return;
+    }
+    SDL_Surface* glyphs = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255});
+    TTF_CloseFont(f);
+    if (glyphs == nullptr)
+        return;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(glyphs);
+    if (rgba == nullptr)
+        return;
+    int ox = (r.width - rgba->w) / 2, oy = static_cast<int>(cy) - rgba->h / 2;
+    auto* px = static_cast<uint8_t*>(rgba->pixels);
+    for (int y = 0; y < rgba->h; ++y) {
+        for (int x = 0; x < rgba->w; ++x)
+            r.Blend(ox + x, oy + y, color, px[y * rgba->pitch + x * 4 + 3] / 255.0f);
+    }
+    SDL_FreeSurface(rgba);
+}
+
+void Tiles() {
+    Tile("Tiles/tile_tap", Hex(0x2A2F4F), Hex(0x11131F), Hex(0x5A6391));
+    Tile("Tiles/tile_dual", Hex(0x5B2A86), Hex(0x2B0F45), Hex(0xB38CFF));
+    Tile("Tiles/tile_big", Hex(0xF2A93B), Hex(0xB5531C), Hex(0xFFE39A));
+    Tile("Tiles/tile_pressed", Hex(0x8A8FA8, 0.55f), Hex(0x5E6277, 0.55f), Hex(0xB9BDD0, 0.6f));
+    {
+        Raster r(270, 480);
+        r.Fill([](float x, float y) { return RoundedRect(x, y, 3, 3, 267, 477, 16); },
+               [](float, float) { return Hex(0xA6F0FF); });
+        r.Fill([](float x, float y) { return RoundedRect(x, y, 9, 9, 261, 471, 12); },
+               Vertical(Hex(0x27C4E8), Hex(0x1563C9), 480));
+        Label(r, "START", 56, Hex(0xFFFFFF), 240);
+        Save(r, "Tiles/tile_start");
+    }
+    {
+        // Hold tile: body (stretched), head circle, fill that grows as the hold goes on.
+        Raster body(270, 64);
+        body.Fill([](float x, float) { return std::abs(x - 135) - 126; },
+                  Vertical(Hex(0x1C2036), Hex(0x1C2036), 64));
+        body.Fill([](float x, float) { return std::abs(x - 135) - 10; },
+                  [](float, float) { return Hex(0x6F7BC2, 0.8f); });
+        Save(body, "Tiles/tile_hold_body");
+        Raster fill(270, 64);
+        fill.Fill([](float x, float) { return std::abs(x - 135) - 126; },
+                  [](float, float) { return Hex(0x35D6F5, 0.85f); });
+        Save(fill, "Tiles/tile_hold_fill");
+        Raster head(270, 270);
+        head.Fill([](float x, float y) { return Circle(x, y, 135, 135, 70); },
+                  [](float, float) { return Hex(0xE9F6FF); });
+        head.Fill([](float x, float y) { return Circle(x, y, 135, 135, 48); },
+                  [](float, float) { return Hex(0x35D6F5); });
+        Save(head, "Tiles/tile_hold_head");
+    }
+    {
+        Raster ring(256, 256);
+        ring.Fill([](float x, float y) { return std::abs(Circle(x, y, 128, 128, 100)) - 14; },
+                  [](float x, float y) {
+                      float d = std::hypot(x - 128, y - 128) / 128;
+                      return Rgba{0.7f, 0.95f, 1.0f, std::clamp(1.2f - d, 0.0f, 1.0f)};
+                  });
+        Save(ring, "Effects/effect_hit");
+    }
+}
+
+void Lanes() {
+    Raster line(6, 64);
+    line.Fill([](float x, float) { return std::abs(x - 3) - 1.5f; },
+              [](float, float) { return Hex(0xFFFFFF, 0.18f); });
+    Save(line, "Lanes/lane_line");
+    Raster bg(270, 480);
+    bg.Fill([](float, float) { return -1.0f; }, Vertical(Hex(0x1E1A3A), Hex(0x0B0A17), 480));
+    Save(bg, "Lanes/background_default");
+}
+
+void Hud() {
+    for (int d = 0; d <= 9; ++d) {
+        Raster r(80, 120);
+        Label(r, std::to_string(d), 104, Hex(0x1B1633), 62);  // outline pass, offset
+        Label(r, std::to_string(d), 100, Hex(0xFFFFFF), 60);
+        Save(r, "HUD/digit_" + std::to_string(d));
+    }
+    Raster on(128, 128), off(128, 128);
+    on.Fill([](float x, float y) { return Star(x, y, 64, 68, 60); },
+            [](float, float) { return Hex(0xFFB300); });
+    on.Fill([](float x, float y) { return Star(x, y, 64, 68, 44); },
+            Vertical(Hex(0xFFF2A8), Hex(0xFFC21A), 128));
+    off.Fill([](float x, float y) { return Star(x, y, 64, 68, 60); },
+             [](float, float) { return Hex(0x5A5676, 0.9f); });
+    off.Fill([](float x, float y) { return Star(x, y, 64, 68, 44); },
+             [](float, float) { return Hex(0x2F2C44, 0.9f); });
+    Save(on, "HUD/star_on");
+    Save(off, "HUD/star_off");
+    Raster sliderBg(512, 24), sliderFill(512, 24);
+    sliderBg.Fill([](float x, float y) { return RoundedRect(x, y, 1, 1, 511, 23, 11); },
+                  [](float, float) { return Hex(0x000000, 0.45f); });
+    sliderFill.Fill([](float x, float y) { return RoundedRect(x, y, 1, 1, 511, 23, 11); },
+                    [](float x, float) { return Mix(Hex(0x35D6F5), Hex(0xFF5FA2), x / 512); });
+    Save(sliderBg, "HUD/slider_bg");
+    Save(sliderFill, "HUD/slider_fill");
+}
+
+void Buttons() {
+    auto button = [](const std::string& name, Rgba top, Rgba bottom) {
+        Raster r(480, 140);
+        r.Fill([](float x, float y) { return RoundedRect(x, y, 4, 10, 476, 138, 60); },
+               [](float, float) { return Hex(0x000000, 0.35f); });
+        r.Fill([](float x, float y) { return RoundedRect(x, y, 4, 2, 476, 128, 60); },
+               Vertical(top, bottom, 130));
+        Save(r, name);
+    };
+    button("UI/button_primary", Hex(0xFF7AB6), Hex(0xC2368A));
+    button("UI/button_secondary", Hex(0x6C7BFF), Hex(0x3A43B8));
+    button("UI/button_neutral", Hex(0x4A4766), Hex(0x2C2A40));
+    Raster panel(640, 800);
+    panel.Fill([](float x, float y) { return RoundedRect(x, y, 8, 14, 632, 796, 48); },
+               [](float, float) { return Hex(0x000000, 0.4f); });
+    panel.Fill([](float x, float y) { return RoundedRect(x, y, 8, 4, 632, 786, 48); },
+               Vertical(Hex(0x2E2950), Hex(0x1D1936), 790));
+    panel.Fill([](float x, float y) { return std::abs(RoundedRect(x, y, 10, 6, 630, 784, 46)) - 1.5f; },
+               [](float, float) { return Hex(0x8E86D9, 0.6f); });
+    Save(panel, "UI/panel");
+    Raster black(8, 8);
+    black.Fill([](float, float) { return -1.0f; }, [](float, float) { return Hex(0x000000, 0.72f); });
+    Save(black, "UI/black_bg");
+    Raster cell(960, 200);
+    cell.Fill([](float x, float y) { return RoundedRect(x, y, 4, 4, 956, 196, 36); },
+              Vertical(Hex(0x2A2648), Hex(0x221E3C), 200));
+    Save(cell, "UI/song_cell");
+}
+
+void Icons() {
+    Rgba white = Hex(0xFFFFFF);
+    auto icon = [&](const std::string& name, std::function<float(float, float)> shape) {
+        Raster r(96, 96);
+        r.Fill(shape, [&](float, float) { return white; });
+        Save(r, name);
+    };
+    icon("Icons/icon_close", [](float x, float y) {
+        return std::min(Segment(x, y, 24, 24, 72, 72, 7), Segment(x, y, 72, 24, 24, 72, 7));
+    });
+    icon("Icons/icon_pause", [](float x, float y) {
+        return std::min(RoundedRect(x, y, 24, 18, 40, 78, 4), RoundedRect(x, y, 56, 18, 72, 78, 4));
+    });
+    icon("Icons/icon_play", [](float x, float y) {
+        // Triangle pointing right: inside all three edges.
+        float e1 = Segment(x, y, 30, 18, 30, 78, 0), e2 = Segment(x, y, 30, 18, 78, 48, 0),
+              e3 = Segment(x, y, 30, 78, 78, 48, 0);
+        bool inside =
+            x > 30 && (y - 18) * 48 > (x - 30) * 30 - 1e-3f && (78 - y) * 48 > (x - 30) * 30 - 1e-3f;
+        float d = std::min({e1, e2, e3});
+        return inside ? -d : d;
+    });
+    icon("Icons/icon_back", [](float x, float y) {
+        return std::min({Segment(x, y, 26, 48, 70, 48, 7), Segment(x, y, 26, 48, 48, 26, 7),
+                         Segment(x, y, 26, 48, 48, 70, 7)});
+    });
+    icon("Icons/icon_lock", [](float x, float y) {
+        float body = RoundedRect(x, y, 22, 44, 74, 82, 8);
+        float shackle = std::abs(Circle(x, y, 48, 42, 16)) - 5;
+        if (y > 44)
+            shackle = std::max(shackle, 1.0f);
+        return std::min(body, shackle);
+    });
+    {
+        Raster coin(96, 96);
+        coin.Fill([](float x, float y) { return Circle(x, y, 48, 48, 40); },
+                  [](float, float) { return Hex(0xF0A81C); });
+        coin.Fill([](float x, float y) { return Circle(x, y, 48, 48, 31); },
+                  [](float, float) { return Hex(0xFFD45C); });
+        coin.Fill([](float x, float y) { return Star(x, y, 48, 50, 20); },
+                  [](float, float) { return Hex(0xF0A81C); });
+        Save(coin, "Icons/icon_coin");
+    }
+    {
+        Raster ad(96, 96);
+        ad.Fill([](float x, float y) { return RoundedRect(x, y, 10, 20, 86, 76, 10); },
+                [](float, float) { return Hex(0xFFFFFF); });
+        ad.Fill(
+            [](float x, float y) {
+                bool inside = x > 38 && (y - 32) * 28 > (x - 38) * 16 && (64 - y) * 28 > (x - 38) * 16;
+                float d = std::min({Segment(x, y, 38, 32, 38, 64, 0), Segment(x, y, 38, 32, 66, 48, 0),
+                                    Segment(x, y, 38, 64, 66, 48, 0)});
+                return inside ? -d : d;
+            },
+            [](float, float) { return Hex(0xC2368A); });
+        Save(ad, "Icons/icon_ad");
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    g_out = "assets/Sprites";
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--out" && i + 1 < argc) {
+            g_out = argv[++i];
+        } else {
+            std::fprintf(stderr, "usage: velourin_spritegen [--out DIR]\n");
+            return 2;
+        }
+    }
+    if (TTF_Init() != 0) {
+        std::fprintf(stderr, "spritegen: %s\n", TTF_GetError());
+        return 1;
+    }
+    Tiles();
+    Lanes();
+    Hud();
+    Buttons();
+    Icons();
+    TTF_Quit();
+    std::printf("spritegen: %d sprites in %s\n", g_written, g_out.c_str());
+    return 0;
+}
