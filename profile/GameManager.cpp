@@ -1,9 +1,88 @@
 #include "profile/GameManager.h"
 
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <optional>
+#include <utility>
 
+#include "framework/CVGameConfig.h"
+#include "framework/GameDataFilePath.h"
 #include "framework/ListExtension.h"
 #include "platform/runtime/Input.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/Resources.h"
+#include "platform/storage/SaveFileStore.h"
+
+namespace {
+constexpr const char* TAG = "[GameManager]";
+
+/// System language -> country code, used when the device reports no network country.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 43> COUTRY_CODES{{
+    {"Afrikaans", "ZA"},
+    {"Arabic", "SA"},
+    {"Basque", "US"},
+    {"Belarusian", "BY"},
+    {"Bulgarian", "BJ"},
+    {"Catalan", "ES"},
+    {"Chinese", "CN"},
+    {"Czech", "HK"},
+    {"Danish", "DK"},
+    {"Dutch", "BE"},
+    {"English", "US"},
+    {"Estonian", "EE"},
+    {"Faroese", "FU"},
+    {"Finnish", "FI"},
+    {"French", "FR"},
+    {"German", "DE"},
+    {"Greek", "JR"},
+    {"Hebrew", "IL"},
+    {"Icelandic", "IS"},
+    {"Indonesian", "ID"},
+    {"Italian", "IT"},
+    {"Japanese", "JP"},
+    {"Korean", "KR"},
+    {"Latvian", "LV"},
+    {"Lithuanian", "LT"},
+    {"Norwegian", "NO"},
+    {"Polish", "PL"},
+    {"Portuguese", "BR"},
+    {"Romanian", "RO"},
+    {"Russian", "RU"},
+    {"SerboCroatian", "SP"},
+    {"Slovak", "SK"},
+    {"Slovenian", "SI"},
+    {"Spanish", "MX"},
+    {"Swedish", "SE"},
+    {"Thai", "TH"},
+    {"Turkish", "TR"},
+    {"Ukrainian", "UA"},
+    {"Vietnamese", "VN"},
+    {"ChineseSimplified", "CN"},
+    {"ChineseTraditional", "CN"},
+    {"Unknown", "US"},
+    {"Hungarian", "HU"},
+}};
+
+bool Contains(const std::vector<std::string>& list, const std::string& value) {
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+/// Text saved under the shared key in `file`; nullopt (with a warning naming `what`) when the
+/// file exists but cannot be read, and nullopt silently when it is missing.
+std::optional<std::string> LoadSavedText(std::string_view file, std::string_view what) {
+    const engine::SaveSettings& settings = CVGameConfig::SaveSetting();
+    if (!engine::SaveFileStore::FileExists(file, settings))
+        return std::nullopt;
+    engine::LoadResult stored = engine::SaveFileStore::Load(CVGameConfig::SAVE_KEY, file, settings);
+    if (!stored.Ok()) {
+        engine::Log::Warning(TAG, engine::Concat("the saved ", what, " \"", file, "\" cannot be read (",
+                                                 engine::ToString(stored.status), ")"));
+        return std::nullopt;
+    }
+    return std::move(stored.value);
+}
+}  // namespace
 
 GameManager::BackActionId GameManager::AddButtonBackAction(BackAction action) {
     BackActionId id = ++m_nextActionId;
@@ -12,9 +91,11 @@ GameManager::BackActionId GameManager::AddButtonBackAction(BackAction action) {
 }
 
 void GameManager::ExecuteButtonBackAction() {
-    if (m_executionQueue.empty()) return;
+    if (m_executionQueue.empty())
+        return;
     std::optional<Entry> top = ListExtension::Pop(m_executionQueue);
-    if (top && top->action) top->action();
+    if (top && top->action)
+        top->action();
 }
 
 void GameManager::RemoveButtonBackAction(BackActionId id) {
@@ -27,29 +108,257 @@ void GameManager::RemoveButtonBackAction(BackActionId id) {
 }
 
 void GameManager::RemoveButtonBackAction() {
-    if (!m_executionQueue.empty()) m_executionQueue.erase(m_executionQueue.begin());
+    if (!m_executionQueue.empty())
+        m_executionQueue.erase(m_executionQueue.begin());
 }
 
-void GameManager::ClearButtonBackAction() { m_executionQueue.clear(); }
+void GameManager::ClearButtonBackAction() {
+    m_executionQueue.clear();
+}
 
 void GameManager::ButtonBackControl() {
-    if (engine::Input::GetKeyDown(engine::KeyCode::Escape)) ExecuteButtonBackAction();
+    if (engine::Input::GetKeyDown(engine::KeyCode::Escape))
+        ExecuteButtonBackAction();
 }
 
-void GameManager::ResetActionChangeScene(const engine::Scene&, engine::LoadSceneMode) { ClearButtonBackAction(); }
+void GameManager::ResetActionChangeScene(const engine::Scene&, engine::LoadSceneMode) {
+    ClearButtonBackAction();
+}
 
 void GameManager::InitializeBasic() {
     engine::LifetimeToken token = Token();
-    m_sceneLoadedHooks.push_back(
-        engine::SceneManager::AddSceneLoaded([this, token](const engine::Scene& scene, engine::LoadSceneMode mode) {
-            if (token.IsAlive()) ResetActionChangeScene(scene, mode);
+    m_sceneLoadedHooks.push_back(engine::SceneManager::AddSceneLoaded(
+        [this, token](const engine::Scene& scene, engine::LoadSceneMode mode) {
+            if (token.IsAlive())
+                ResetActionChangeScene(scene, mode);
         }));
 }
 
-void GameManager::Update() { ButtonBackControl(); }
+void GameManager::Update() {
+    ButtonBackControl();
+}
 
 void GameManager::OnDestroy() {
-    for (uint64_t id : m_sceneLoadedHooks) engine::SceneManager::RemoveSceneLoaded(id);
+    for (uint64_t id : m_sceneLoadedHooks)
+        engine::SceneManager::RemoveSceneLoaded(id);
     m_sceneLoadedHooks.clear();
     SingletonMono<GameManager>::OnDestroy();
+}
+
+// Remote configuration.
+
+const RemoteConfigDataModel& GameManager::RemoteConfigData() {
+    if (!m_remoteConfigData)
+        LoadLocalRemoteConfig();
+    return *m_remoteConfigData;
+}
+
+void GameManager::LoadLocalRemoteConfig() {
+    if (m_remoteConfigData)
+        return;
+    const std::string_view file = GameDataFilePath::REMOTE_CONFIG_PATH;
+    std::optional<RemoteConfigDataModel> record;
+    if (engine::SaveFileStore::FileExists(file, CVGameConfig::SaveSetting())) {
+        std::optional<std::string> saved = LoadSavedText(file, "remote configuration");
+        RemoteConfigDataModel parsed;
+        if (saved && !saved->empty() && engine::FromJsonText(*saved, parsed, "saved RemoteConfigData")) {
+            record = std::move(parsed);
+            engine::Log::Info(TAG, "remote configuration: the saved copy");
+        } else {
+            engine::Log::Warning(TAG, "the saved remote configuration is unusable; using the built-in copy");
+            if (!saved) {
+                // An unreadable copy would block every later save of fetched values; it holds
+                // nothing the next fetch does not bring back.
+                engine::SaveFileStore::DeleteFile(file, CVGameConfig::SaveSetting());
+            }
+        }
+    }
+    if (!record) {
+        std::optional<std::string> builtIn = engine::Resources::TryLoadText(file);
+        RemoteConfigDataModel parsed;
+        if (!builtIn || builtIn->empty()) {
+            engine::Log::Warning(TAG, "no built-in remote configuration; using the defaults");
+        } else if (!engine::FromJsonText(*builtIn, parsed, "built-in RemoteConfigData")) {
+            engine::Log::Warning(TAG,
+                                 "the built-in remote configuration cannot be parsed; using the defaults");
+        } else {
+            record = std::move(parsed);
+            engine::Log::Info(TAG, "remote configuration: the built-in copy");
+        }
+    }
+    UpdateNewRemoteconfig(record ? *record : RemoteConfigDataModel{}, false);
+}
+
+void GameManager::UpdateNewRemoteconfig(const RemoteConfigDataModel& newRemoteData, bool isSaveFile) {
+    m_remoteConfigData = newRemoteData;
+    if (Hooks.SetupAdsConfig)
+        Hooks.SetupAdsConfig(*m_remoteConfigData);
+    UpdateStorageURL();
+    LoadLocalizeSupport();
+    if (isSaveFile) {
+        const std::string_view file = GameDataFilePath::REMOTE_CONFIG_PATH;
+        if (!engine::SaveFileStore::Save(CVGameConfig::SAVE_KEY, engine::ToJsonText(*m_remoteConfigData),
+                                         file, CVGameConfig::SaveSetting())) {
+            engine::Log::Error(TAG, "the remote configuration could not be saved; the previous copy is kept");
+        }
+    }
+}
+
+void GameManager::UpdateStorageURL() {
+    if (!CVGameConfig::HasInstance())
+        return;
+    const std::vector<std::string>& urls = CVGameConfig::Instance()->URLStorages;
+    if (urls.empty())
+        return;
+    m_urlStorage = urls.front();
+    if (Hooks.SetupStorageURLBackup)
+        Hooks.SetupStorageURLBackup(urls);
+}
+
+void GameManager::LoadLocalizeSupport() {
+    const std::string& text = m_remoteConfigData ? m_remoteConfigData->LocalizeSupport : std::string();
+    if (text.empty()) {
+        m_localizeSupport = LocalizeSupport{};
+        return;
+    }
+    LocalizeSupport parsed;
+    if (!engine::FromJsonText(text, parsed, "LocalizeSupport")) {
+        engine::Log::Warning(TAG,
+                             "LocalizeSupport cannot be parsed; the previous country and region lists stay");
+        return;
+    }
+    m_localizeSupport = std::move(parsed);
+}
+
+// Song catalogue.
+
+void GameManager::InitializePiano() {
+    if (RemoteConfigData().SongIndex == 1 && CVGameConfig::HasInstance())
+        CVGameConfig::Instance()->FirstSongID = 200001;
+    LoadGameDataVersion();
+    LoadListSongServers();
+}
+
+void GameManager::LoadGameDataVersion() {
+    const std::string_view name = GameDataFilePath::GAME_CONFIG_VERSION_PATH;
+    GameConfigVersion builtIn;
+    std::optional<std::string> builtInText = engine::Resources::TryLoadText(name);
+    if (!builtInText || !engine::FromJsonText(*builtInText, builtIn, "built-in GameConfigVersion")) {
+        engine::Log::Warning(TAG,
+                             "the built-in catalogue version is missing or unreadable; taking version 0");
+        builtIn = GameConfigVersion{};
+    }
+    m_isNewerConfigInAPK = true;
+    const std::string savedName = std::string(name) + std::string(DATA_EXTENSION);
+    if (!engine::SaveFileStore::FileExists(savedName, CVGameConfig::SaveSetting())) {
+        m_gameDataVersion = builtIn;
+        return;
+    }
+    std::optional<std::string> savedText = LoadSavedText(savedName, "catalogue version");
+    GameConfigVersion saved;
+    if (!savedText || savedText->empty() ||
+        !engine::FromJsonText(*savedText, saved, "saved GameConfigVersion")) {
+        engine::Log::Warning(TAG, "the saved catalogue version is unusable; using the built-in catalogue");
+        m_gameDataVersion.reset();
+        return;
+    }
+    if (builtIn.Version >= saved.Version) {
+        m_gameDataVersion = builtIn;
+    } else {
+        m_gameDataVersion = saved;
+        m_isNewerConfigInAPK = false;
+    }
+}
+
+void GameManager::LoadListSongServers() {
+    const std::string_view baseName = GameDataFilePath::LIST_SONG_SERVERS_PATH;
+    const std::string located = GetFileNameSpecificLocation(baseName);
+    std::optional<std::string> text;
+    std::string source;
+    if (!m_isNewerConfigInAPK) {
+        const std::string savedName = located + std::string(DATA_EXTENSION);
+        text = LoadSavedText(savedName, "catalogue");
+        if (text && !text->empty()) {
+            source = "saved " + savedName;
+        } else {
+            text.reset();
+        }
+    }
+    if (!text) {
+        text = engine::Resources::TryLoadText(located);
+        source = "built-in " + located;
+    }
+    if (!text && located != baseName) {
+        text = engine::Resources::TryLoadText(baseName);
+        source = "built-in " + std::string(baseName);
+    }
+    ListSongServersConfig parsed;
+    if (text && engine::FromJsonText(*text, parsed, source)) {
+        ListSong = std::move(parsed);
+        return;
+    }
+    if (source.rfind("saved ", 0) == 0) {
+        // A saved copy that does not parse: fall back to the built-in lists.
+        std::optional<std::string> builtIn = engine::Resources::TryLoadText(located);
+        if (!builtIn)
+            builtIn = engine::Resources::TryLoadText(baseName);
+        if (builtIn && engine::FromJsonText(*builtIn, parsed, "built-in ListSongServers")) {
+            engine::Log::Warning(
+                TAG, engine::Concat("the ", source, " cannot be parsed; using the built-in list"));
+            ListSong = std::move(parsed);
+            return;
+        }
+    }
+    engine::Log::Error(TAG, engine::Concat("no song catalogue could be loaded (tried ", source,
+                                           "); the catalogue stays as it was"));
+}
+
+std::string GameManager::GetFileNameSpecificLocation(std::string_view fileName) {
+    const RemoteConfigDataModel& config = RemoteConfigData();
+    const std::string name(fileName);
+    if (config.SongIndex != 0)
+        return name + "_" + std::to_string(config.SongIndex);
+    std::string country = GetCountryCode();
+    if (CVGameConfig::HasInstance()) {
+        const CVGameConfig* gameConfig = CVGameConfig::Instance();
+        if (gameConfig->IsDebugMode && !gameConfig->DebugConfig.CurrentCountry.empty())
+            country = gameConfig->DebugConfig.CurrentCountry;
+    }
+    auto logLocation = [](std::string_view id) {
+        if (Hooks.LogEventWithID)
+            Hooks.LogEventWithID("user_location_detected", id);
+    };
+    if (config.SongUseCountry && Contains(m_localizeSupport.ListCountry, country)) {
+        logLocation(country);
+        return name + "_" + country;
+    }
+    if (config.SongUseRegion) {
+        for (const RegionDataModel& region : m_localizeSupport.ListRegion) {
+            if (Contains(region.ListCountry, country)) {
+                logLocation(region.ID);
+                return name + "_" + region.ID;
+            }
+        }
+    }
+    logLocation("global");
+    return name;
+}
+
+std::string_view GameManager::CountryCodeOfLanguage(std::string_view language) {
+    for (const auto& [name, code] : COUTRY_CODES) {
+        if (name == language)
+            return code;
+    }
+    return "US";
+}
+
+std::string GameManager::GetCountryCode() const {
+    std::string code = Hooks.NetworkCountryCode ? Hooks.NetworkCountryCode() : std::string();
+    if (code.empty()) {
+        const std::string language = Hooks.SystemLanguage ? Hooks.SystemLanguage() : std::string("Unknown");
+        code = std::string(CountryCodeOfLanguage(language));
+    }
+    std::transform(code.begin(), code.end(), code.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return code;
 }

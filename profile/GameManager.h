@@ -3,17 +3,44 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "framework/SingletonMono.h"
 #include "gameplay/SongMusicDataModel.h"
 #include "platform/runtime/SceneManager.h"
+#include "profile/GameConfigVersion.h"
+#include "profile/ListSongServersConfig.h"
+#include "profile/LocalizeSupport.h"
+#include "profile/RemoteConfigDataModel.h"
 #include "profile/SongDataModel.h"
 
-/// The game manager: the state of the song being played, handed from scene to scene, and the
-/// back-button stack that the Escape key runs one action at a time.
+/// The game manager: the song catalogue, the remote-configuration record, the state of the
+/// song being played, handed from scene to scene, and the back-button stack that the Escape
+/// key runs one action at a time.
 class GameManager : public SingletonMono<GameManager> {
 public:
+    /// Extension of the catalogue's save-file copies.
+    static constexpr std::string_view DATA_EXTENSION = ".json";
+
+    /// Calls into subsystems wired in from outside (ads facade, storage facade, device,
+    /// analytics). Each one may be left unset.
+    struct GameManagerHooks {
+        /// Hands the applied remote configuration to the ads facade.
+        std::function<void(const RemoteConfigDataModel&)> SetupAdsConfig;
+        /// Hands the storage base addresses to the storage facade as its fallback chain.
+        std::function<void(const std::vector<std::string>&)> SetupStorageURLBackup;
+        /// The device's network country code (may be empty).
+        std::function<std::string()> NetworkCountryCode;
+        /// The device's system language by name ("English", "Czech", ...).
+        std::function<std::string()> SystemLanguage;
+        /// Logs an analytics event with the one parameter "id".
+        std::function<void(std::string_view eventName, std::string_view id)> LogEventWithID;
+    };
+    static inline GameManagerHooks Hooks;
+
     using BackAction = std::function<void()>;
     /// Identifies one pushed back action (actions themselves cannot be compared).
     using BackActionId = uint64_t;
@@ -47,6 +74,55 @@ public:
     /// Start-up basics: registers the scene-loaded hook (each call adds one more).
     void InitializeBasic();
 
+    // Remote configuration.
+
+    /// The record in use; loaded on first use (saved copy, else built-in, else defaults).
+    const RemoteConfigDataModel& RemoteConfigData();
+    /// Loads the record when none is held: the saved copy "RemoteConfigData", else the
+    /// built-in resource "RemoteConfigData", else the defaults; then applies it.
+    void LoadLocalRemoteConfig();
+    /// Applies a record: stores it, hands it to the ads facade, refreshes the storage base
+    /// address and the localized-catalogue lists, and saves it when `isSaveFile` is set.
+    void UpdateNewRemoteconfig(const RemoteConfigDataModel& newRemoteData, bool isSaveFile);
+    /// With scene-set storage addresses: the first becomes the catalogue's base address and
+    /// the whole list goes to the storage facade.
+    void UpdateStorageURL();
+    /// Parses the record's LocalizeSupport text; an empty text gives empty lists, a bad one
+    /// keeps the previous lists.
+    void LoadLocalizeSupport();
+    const LocalizeSupport& GetLocalizeSupport() const { return m_localizeSupport; }
+    /// Base address of the storage server (empty when none is configured).
+    const std::string& UrlStorage() const { return m_urlStorage; }
+
+    // Song catalogue.
+
+    /// The catalogue in use. Replaced only while the catalogue loads.
+    ListSongServersConfig ListSong;
+
+    /// Catalogue start: with remote SongIndex 1 the first song becomes 200001; then the
+    /// version document and the list are loaded.
+    void InitializePiano();
+    /// Chooses the version document: the built-in one unless the saved copy is newer.
+    void LoadGameDataVersion();
+    /// Loads the located list: built-in when the built-in version is at least as new as
+    /// the saved one, else the saved copy; a located name without a built-in list falls
+    /// back to the global built-in list.
+    void LoadListSongServers();
+    /// The list name for this player: by remote SongIndex, else by country, else by region,
+    /// else `fileName` unchanged.
+    std::string GetFileNameSpecificLocation(std::string_view fileName);
+    /// The network country code, else the code of the system language ("US" when unknown),
+    /// upper-cased.
+    std::string GetCountryCode() const;
+    /// Country code for a system language name; "US" for a language the table lacks.
+    static std::string_view CountryCodeOfLanguage(std::string_view language);
+    /// The song with that id in the catalogue, or null.
+    const SongDataModel* GetSongData(int songID) const { return ListSong.GetSongData(songID); }
+    /// The version document in use; unset when the saved one could not be read.
+    const std::optional<GameConfigVersion>& GameDataVersion() const { return m_gameDataVersion; }
+    /// True when the built-in version document is at least as new as the saved one.
+    bool IsNewerConfigInAPK() const { return m_isNewerConfigInAPK; }
+
 protected:
     void Update() override;
     void OnDestroy() override;
@@ -59,4 +135,10 @@ private:
     std::vector<Entry> m_executionQueue;  // index 0 is the top
     BackActionId m_nextActionId = 0;
     std::vector<uint64_t> m_sceneLoadedHooks;
+
+    std::optional<RemoteConfigDataModel> m_remoteConfigData;
+    LocalizeSupport m_localizeSupport;
+    std::string m_urlStorage;
+    std::optional<GameConfigVersion> m_gameDataVersion;
+    bool m_isNewerConfigInAPK = true;
 };

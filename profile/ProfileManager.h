@@ -1,0 +1,175 @@
+#pragma once
+
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "framework/EventDispatcher.h"
+#include "framework/SingletonMono.h"
+#include "platform/runtime/Routine.h"
+#include "profile/UserDataModel.h"
+
+/// Owns the player profile for the whole process: loads it from the save file "user_data"
+/// once, creates a fresh one when there is none, and writes it back through one throttled
+/// save request. The rules over stars, level and per-song bests live here too.
+///
+/// Saving: a request is accepted at most once per SAVE_INTERVAL of game time and written
+/// SAVE_INTERVAL later with the record as it is then, so changes whose requests were dropped
+/// in between go out with that write (or, when that write already went out early, with one at
+/// the end of the interval). Ordinary requests are dropped while the play scene is
+/// active (forced ones are not); such changes go out with the next accepted write, or when the
+/// application pauses, loses focus or quits. A save file that exists but cannot be read is
+/// moved aside under a dated backup name and never overwritten.
+class ProfileManager : public SingletonMono<ProfileManager> {
+public:
+    /// Stars needed to leave level 1.
+    static constexpr int StarFirstLevel = 4;
+    /// Stars per later level.
+    static constexpr int StarPerLevel = 8;
+    /// Shortest game time between two accepted save requests, and the delay of each write.
+    static constexpr float SAVE_INTERVAL = 0.2f;
+    /// Save-file name of the profile.
+    static constexpr std::string_view USER_DATA_FILE = "user_data";
+
+    /// Calls into subsystems that are wired in from outside (item database, analytics,
+    /// leaderboard, game reload, premium status). Each one may be left unset.
+    struct ProfileHooks {
+        /// Ids of the free avatars and frames, in database order.
+        std::function<std::vector<int>()> FreeAvatarIDs;
+        std::function<std::vector<int>()> FreeFrameIDs;
+        /// Sets analytics user properties (name, value), in order, in one call.
+        std::function<void(const std::vector<std::pair<std::string, std::string>>& properties)>
+            SetUserProperties;
+        /// Logs a star gain to analytics: the total before the gain, and the gain.
+        std::function<void(int previousTotal, int gain)> LogStarPass;
+        /// Starts the all-time leaderboard submission of the star total.
+        std::function<void()> SubmitAllTimeScore;
+        /// Reloads the game after the profile was replaced (SyncData with isReloadGame).
+        std::function<void()> ReloadGame;
+        /// Handler of the VIP update-status event (11).
+        std::function<void(const EventParam&)> UpdateSubscriptionStatus;
+        /// Handler of the VIP status-changed event (12).
+        std::function<void(const EventParam&)> UpdateVIPStatus;
+    };
+    static inline ProfileHooks Hooks;
+
+    /// The player's record; always present after LoadUserData.
+    UserDataModel UserData;
+
+    /// Once per process: loads the profile, sets the analytics user properties "retent_type",
+    /// "days_played" and "level", posts AdsStatusChange and starts listening to the VIP
+    /// update-status event.
+    void Initialize();
+    /// Loads "user_data". Missing file: a fresh profile. A file that exists but cannot be
+    /// read, authenticated or parsed: moved aside (see BackupCorruptFile), then a fresh profile.
+    void LoadUserData();
+    /// A record with initial values, default lists, avatar and frame, and the first-start
+    /// moment; saved at once (forced).
+    void CreateNewUserData();
+    /// The one save request (see the class comment).
+    void SaveLocalUserData(bool forceSave = false);
+    /// Writes a pending or dropped change now, outside the throttle. Returns false when the
+    /// write failed (the previous file is kept and the change stays pending).
+    bool FlushPendingSave();
+    /// Replaces the record, requests an ordinary save and, when asked, reloads the game.
+    void SyncData(UserDataModel userData, bool isReloadGame);
+    /// Replaces the record with a record of initial values and reloads the game.
+    void OnSignOutFirebase();
+    /// The default avatars and frames on the current record.
+    void CreateDefaultAvatarAndFrame();
+
+    /// True while a change has not reached the save file (a write waiting, a request dropped,
+    /// or a failed write).
+    bool HasUnsavedChanges() const { return m_hasUnsavedChanges || m_isWritePending; }
+
+    bool IsTutorialSongPlaying() const { return UserData.IsTutorialSongPlaying; }
+    /// Stores a different value and requests an ordinary save.
+    void SetIsTutorialSongPlaying(bool value);
+    bool IsTutorialSongCompleted() const { return UserData.IsTutorialSongCompleted; }
+    void SetIsTutorialSongCompleted(bool value);
+    const std::string& AchievementUserValue() const { return UserData.AchievementUserValue; }
+    /// Stores a different text without saving (achievements save through their own step).
+    void SetAchievementUserValue(std::string value);
+    const std::string& AchievementPropertiesValue() const { return UserData.AchievementPropertiesValue; }
+    void SetAchievementPropertiesValue(std::string value);
+
+    /// Whole days since the first start. An empty or unreadable first-start moment becomes now
+    /// (in memory) and gives 0.
+    int CountDayPlayGame();
+    /// Days on which the game was played: counts at most one more day per call, when 24 h have
+    /// passed since the last counted moment. An unreadable last moment becomes now and gives 0.
+    /// Saves nothing.
+    int CountRealDayPlayedGame();
+
+    // Stars, level and per-song bests.
+
+    /// Best stars of the song, 0 when it has no entry.
+    int Music_GetStarTaked(int songID) const;
+    /// Best score of the song, 0 when it has no entry.
+    int Music_GetHighscoreTaked(int songID) const;
+    /// Records a new best star count (the caller passes only a count above the recorded
+    /// best): raises the total, saves, submits and logs the gain.
+    void Music_TakeStar(int songID, int star);
+    /// Records a new best score; a score not above the best changes nothing.
+    void Music_TakeHighscore(int songID, int score);
+    /// Sum of the best stars over all songs.
+    int Music_TotalStar() const;
+    /// The star total.
+    int User_StarCollected() const { return UserData.StarCollected; }
+    /// Stores a different total, recomputes the level and posts "User_StarCollected"; no save.
+    void SetUser_StarCollected(int value);
+    /// The level; a stored value below 0 is first reset to 1 (not saved).
+    int Level();
+    /// Stores a different level, saves (forced) and sets the analytics property "level".
+    void SetLevel(int value);
+    /// Level from the star total: 1 below StarFirstLevel, then one more per StarPerLevel.
+    /// Stores it in the record (no save) and returns it.
+    int UserLevel_Calculate();
+    /// Star total at which the next level begins.
+    int UserLevel_GetStarThresholdForNextLevel() const;
+    /// Fill of the level bar, from 0 up to but not including 1.
+    float UserLevel_GetCurrentLevelStarPercentage() const;
+
+    // Second per-song table (no caller in the game writes it).
+    const SongScoreDataModel* GetSongHighScore(int id) const;
+    int GetStarOfSong(int songID) const;
+    int GetScoreOfSong(int songID) const;
+    void SaveSongScore(const SongScoreDataModel& scoreData);
+    int GetTotalStar() const { return UserData.GetTotalStar(); }
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationFocus(bool focused) override;
+    void OnApplicationQuit() override;
+
+private:
+    /// Starts the write `delay` seconds of game time from now.
+    void ScheduleWrite(float delay);
+    engine::Routine IEWriteUserData(float delay);
+    /// Serialises the record and writes it; false when the write failed.
+    bool WriteUserData();
+    /// Moves an unreadable "user_data" aside as "user_data.corrupt-YYYYMMDD-HHMMSS".
+    void BackupCorruptFile(std::string_view reason);
+    void RegisterListeners();
+    void RemoveListeners();
+
+    static inline std::recursive_mutex s_lockSaveData;
+    /// Game time of the last accepted save request.
+    float m_lastTimeSave = 0.0f;
+    /// False until the first accepted request, so a request at start-up is not dropped.
+    bool m_hasAcceptedSave = false;
+    bool m_isWritePending = false;
+    bool m_hasUnsavedChanges = false;
+    bool m_isInit = false;
+    /// Set when an unreadable save file could not be moved aside: it must not be replaced.
+    bool m_isSaveBlocked = false;
+    engine::RoutineHandle m_writeRoutine;
+    ListenerToken m_vipUpdateStatusListener;
+    ListenerToken m_vipStatusChangedListener;
+};
