@@ -1,0 +1,482 @@
+#include <cmath>
+#include <cstdint>
+
+#include "framework/SoundManager.h"
+#include "gameplay/NoteStart.h"
+#include "platform/runtime/Engine.h"
+#include "platform/runtime/GameObject.h"
+#include "tests/gameplay/PlayTestSupport.h"
+
+namespace {
+
+using playtest::Chart;
+using playtest::Ev;
+using playtest::EventCounter;
+using playtest::PlayFixture;
+
+class PlayLoopTest : public PlayFixture {};
+
+TEST_F(PlayLoopTest, LoadingSpawnsTwentyStandingTilesAndTheStartTileStartsTheRun) {
+    Make();
+    Load(Chart(0.5f, playtest::Taps(30)));
+    EXPECT_EQ(player->Stage(), GameStage::Initialized);
+    EXPECT_EQ(player->CountListTileData(), 30);
+    EXPECT_EQ(gp()->ActiveNotes().size(), 20u);
+    EXPECT_EQ(gp()->NumTileGenerated(), 20);
+    const float y0 = Lowest()->GetBottomPosition();
+    EXPECT_FLOAT_EQ(y0, 0.0f);
+    EXPECT_TRUE(Lowest()->IsFirstNote());
+    player->Step(30);
+    EXPECT_FLOAT_EQ(Lowest()->GetBottomPosition(), y0) << "tiles stand still before the start";
+    StartRun();
+    EXPECT_FALSE(player->StartTile()->gameObject()->activeSelf());
+    EXPECT_FLOAT_EQ(SpeedGameController::CurrentRunSpeed, 9.6f);
+    player->Step(60);
+    EXPECT_NEAR(Lowest()->GetBottomPosition(), y0 - 9.6f * 61.0f / 60.0f, 0.2f);
+}
+
+TEST_F(PlayLoopTest, SinglePlaySpawnsEachEntryOnceAndKeepsAboutTwentyTilesAlive) {
+    Make({.autoPlay = true});
+    Load(Chart(0.5f, playtest::Taps(30)));
+    StartRun();
+    size_t most = 0;
+    for (int i = 0; i < 60 * 30 && player->NumTileConsumed() < 30; ++i) {
+        player->Step();
+        most = std::max(most, gp()->ActiveNotes().size());
+        ASSERT_LE(gp()->NumTileGenerated(), 30);
+    }
+    EXPECT_EQ(player->NumTileConsumed(), 30);
+    EXPECT_EQ(gp()->NumTileGenerated(), 30);
+    EXPECT_LE(most, 20u);
+    EXPECT_TRUE(gp()->ActiveNotes().back()->IsLastNote());
+    player->Step(300);
+    EXPECT_EQ(gp()->NumTileGenerated(), 30);
+    EXPECT_LT(gp()->ActiveNotes().size(), 20u);
+}
+
+TEST_F(PlayLoopTest, ABattleWrapsAroundAndTheFirstTileOfTheNextPassRestartsTheSong) {
+    BattleManager::IsBattleOnline = true;
+    Make({.autoPlay = true});
+    Load(Chart(0.5f, playtest::Taps(30)));
+    player->GamePlay()->StartGame(-1.0f);
+    NoteSimple* wrapped = nullptr;
+    for (int i = 0; i < 60 * 40 && wrapped == nullptr; ++i) {
+        player->Step();
+        if (gp()->NumTileGenerated() == 31)
+            wrapped = gp()->ActiveNotes().back();
+    }
+    ASSERT_NE(wrapped, nullptr);
+    EXPECT_TRUE(wrapped->IsFirstNote());
+    EXPECT_FLOAT_EQ(wrapped->Data().startTime, 1.0f);
+    SoundManager* sound = SoundManager::Instance();
+    bool pausedAfterPass = false;
+    for (int i = 0; i < 60 * 20 && !wrapped->GetFinish(); ++i) {
+        player->Step();
+        pausedAfterPass = pausedAfterPass || !sound->IsPlayingSong();
+    }
+    ASSERT_TRUE(wrapped->GetFinish());
+    EXPECT_TRUE(pausedAfterPass) << "the end of the pass pauses the song";
+    EXPECT_TRUE(sound->IsPlayingSong());
+    EXPECT_LT(sound->GetCurrentSongTime(), 1.2f);
+    EXPECT_EQ(player->NumTileConsumed(), 31);
+}
+
+TEST_F(PlayLoopTest, LanesAvoidTheLastLaneByStepsOfOneOrTwoNeverBack) {
+    struct Case {
+        uint32_t draw;
+        std::vector<int> lanes;
+    };
+    // Draw 0: lane 0 equals the last lane 0 and moves on by 1. Draw max: lane 3, then
+    // 3 equals 3 and moves on by 2.
+    const Case cases[] = {{0u, {0, 1, 0, 1, 0}}, {0xFFFFFFFFu, {0, 3, 1, 3, 1}}};
+    for (const Case& c : cases) {
+        engine::Random::SetSourceForTesting([d = c.draw] { return d; });
+        Make();
+        Load(Chart(0.5f, playtest::Taps(5)));
+        std::vector<int> lanes;
+        for (NoteSimple* n : gp()->ActiveNotes())
+            lanes.push_back(n->Column());
+        EXPECT_EQ(lanes, c.lanes);
+        player.reset();
+    }
+}
+
+TEST_F(PlayLoopTest, DualEntriesPairSideBySideAndEitherPartnerMayBePressed) {
+    engine::Random::SetSourceForTesting([] { return 0u; });
+    Make();
+    Load(Chart(0.5f, {{1.0f, 1.5f}, {1.5f, 2.0f, true}, {2.0f, 2.5f, true}, {2.5f, 3.0f}}));
+    const auto& notes = gp()->ActiveNotes();
+    ASSERT_EQ(notes.size(), 6u);
+    // Tile 0 in lane 0; the first pair next to it (lane 1, and 3 two apart in the same row);
+    // the second pair next to the first pair's last lane (3 + 1 = lane 0, partner lane 2);
+    // the tap after a pair next to the last lane again.
+    std::vector<int> lanes;
+    for (NoteSimple* n : notes)
+        lanes.push_back(n->Column());
+    EXPECT_EQ(lanes, (std::vector<int>{0, 1, 3, 0, 2, 3}));
+    EXPECT_FLOAT_EQ(notes[1]->GetBottomPosition(), notes[2]->GetBottomPosition());
+    EXPECT_FLOAT_EQ(notes[3]->GetBottomPosition(), notes[4]->GetBottomPosition());
+    EXPECT_FLOAT_EQ(notes[3]->GetBottomPosition() - notes[1]->GetBottomPosition(), 4.8f);
+
+    notes[0]->OnPress(nullptr, std::nullopt);
+    EXPECT_TRUE(gp()->CanTouchNote(notes[1]));
+    EXPECT_TRUE(gp()->CanTouchNote(notes[2]));
+    EXPECT_FALSE(gp()->CanTouchNote(notes[3]));
+    notes[2]->OnPress(nullptr, std::nullopt);
+    EXPECT_TRUE(gp()->CanTouchNote(notes[1])) << "the partner stays pressable";
+    EXPECT_FALSE(gp()->CanTouchNote(notes[3]));
+    notes[1]->OnPress(nullptr, std::nullopt);
+    EXPECT_TRUE(gp()->CanTouchNote(notes[3]));
+    EXPECT_TRUE(gp()->CanTouchNote(notes[4]));
+    EXPECT_FALSE(gp()->CanTouchNote(notes[5]));
+}
+
+TEST_F(PlayLoopTest, OnlyTheLowestPressableTileTakesAPress) {
+    Make();
+    Load(Chart(0.5f, playtest::Taps(5)));
+    StartRun();
+    FreezeScroll();
+    NoteSimple* second = gp()->ActiveNotes()[1];
+    PlaceBottom(Lowest(), Bottom() + 4.0f);
+    Tap(1, {second->transform().position().x, second->GetBottomPosition() + 1.0f, 0.0f});
+    EXPECT_FALSE(second->GetFinish());
+    EXPECT_EQ(player->Stage(), GameStage::Playing) << "a tap on a higher tile is not a wrong tap";
+}
+
+TEST_F(PlayLoopTest, TheMissLineIsHalfATileBelowTheBottomEdge) {
+    Make();
+    Load(Chart(0.5f, playtest::Taps(5)));
+    StartRun();
+    FreezeScroll();
+    NoteSimple* lowest = Lowest();
+    PlaceBottom(lowest, Bottom() - 2.4f);
+    // Nudge until the miss line sits exactly on the bottom edge.
+    for (int i = 0; i < 8 && lowest->GetTopHeightForPass() < Bottom(); ++i)
+        gp()->PoolContainer()->localPosition.y =
+            std::nextafter(gp()->PoolContainer()->localPosition.y, 100.0f);
+    ASSERT_GE(lowest->GetTopHeightForPass(), Bottom());
+    player->Step(3);
+    EXPECT_EQ(player->Stage(), GameStage::Playing);
+    PlaceBottom(lowest, Bottom() - 2.41f);
+    player->Step();
+    EXPECT_EQ(player->Stage(), GameStage::GameOver);
+    EXPECT_EQ(player->Reason(), GameOverReason::Missed);
+    EXPECT_EQ(SoundManager::Instance()->LastSoundPlayed(), SoundManager::ERROR_PIANO);
+    EXPECT_EQ(player->GameOverEvents(), 0) << "the ending blinks the tile first";
+    player->StepSeconds(1.0);
+    EXPECT_EQ(player->GameOverEvents(), 1);
+    EXPECT_TRUE(GlimmersetGamePlay::IsEndGame);
+    EXPECT_TRUE(lowest->IsViewShown());
+    EXPECT_NEAR(lowest->GetBottomPosition(), Bottom() + 3.84f, 1e-3f) << "the missed tile is brought back up";
+}
+
+TEST_F(PlayLoopTest, AWrongTapIsOnlyAtTheHeightOfTheLowestPressableTile) {
+    struct Case {
+        const char* what;
+        float aboveTileBottom;
+        bool ends;
+    };
+    const Case cases[] = {
+        {"at the tile's bottom", 0.0f, true}, {"inside the tile's height", 2.0f, true},
+        {"at the tile's top", 4.8f, true},    {"0.01 below its bottom", -0.01f, false},
+        {"above its top", 5.0f, false},
+    };
+    for (const Case& c : cases) {
+        Make();
+        Load(Chart(0.5f, playtest::Taps(5)));
+        StartRun();
+        FreezeScroll();
+        NoteSimple* lowest = Lowest();
+        PlaceBottom(lowest, Bottom() + 4.0f);
+        const float y = lowest->GetBottomPosition() + c.aboveTileBottom;
+        // A lane with no tile at that height: only the lowest tile's row is tested.
+        int otherLane = -1;
+        for (int lane = 0; lane < 4 && otherLane < 0; ++lane) {
+            bool overTile = lane == lowest->Column();
+            for (NoteSimple* n : gp()->ActiveNotes()) {
+                overTile = overTile || (n->Column() == lane && y >= n->GetBottomPosition() - 0.1f &&
+                                        y <= n->GetTopPosition() + 0.1f);
+            }
+            if (!overTile)
+                otherLane = lane;
+        }
+        ASSERT_GE(otherLane, 0) << c.what;
+        Tap(1, {LaneX(otherLane), y, 0.0f});
+        EXPECT_EQ(player->Stage() == GameStage::GameOver, c.ends) << c.what;
+        if (c.ends) {
+            EXPECT_EQ(player->Reason(), GameOverReason::WrongTap) << c.what;
+            EXPECT_EQ(gp()->NotePressWrong(), lowest) << c.what;
+            player->StepSeconds(1.5);
+            EXPECT_EQ(player->GameOverEvents(), 1) << c.what;
+            EXPECT_NEAR(lowest->GetBottomPosition(), Bottom() + 3.84f, 1e-3f) << c.what;
+        }
+        player.reset();
+    }
+}
+
+TEST_F(PlayLoopTest, AWrongTapShowsTheMissedTileInTheTappedLaneThenRemovesIt) {
+    Make();
+    Load(Chart(0.5f, playtest::Taps(5)));
+    StartRun();
+    FreezeScroll();
+    NoteSimple* lowest = Lowest();
+    PlaceBottom(lowest, Bottom() + 4.0f);
+    int lane = -1;
+    for (int l = 0; l < 4 && lane < 0; ++l) {
+        bool clear = l != lowest->Column();
+        for (NoteSimple* n : gp()->ActiveNotes())
+            clear = clear && !(n->Column() == l && n->GetBottomPosition() <= Bottom() + 6.5f);
+        if (clear)
+            lane = l;
+    }
+    ASSERT_GE(lane, 0);
+    Down(1, {LaneX(lane) + 0.5f, lowest->GetBottomPosition() + 1.0f, 0.0f});
+    ASSERT_EQ(player->Reason(), GameOverReason::WrongTap);
+    engine::Transform* copy = gp()->PoolContainer()->Find("NoteNormal_Wrong");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_FLOAT_EQ(copy->position().x, LaneX(lane));
+    EXPECT_FLOAT_EQ(copy->position().y, lowest->GetBottomPosition());
+    player->StepSeconds(1.5);
+    EXPECT_EQ(gp()->PoolContainer()->Find("NoteNormal_Wrong"), nullptr);
+    EXPECT_EQ(player->GameOverEvents(), 1);
+}
+
+TEST_F(PlayLoopTest, TwoFingersPressADualPairInOneFrame) {
+    engine::Random::SetSourceForTesting([] { return 0u; });
+    Make();
+    Load(Chart(0.5f, {{1.0f, 1.5f, true}, {1.5f, 2.0f}, {2.0f, 2.5f}}));
+    StartRun();
+    FreezeScroll();
+    NoteSimple* a = gp()->ActiveNotes()[0];
+    NoteSimple* b = gp()->ActiveNotes()[1];
+    ASSERT_EQ(a->Data().subType, static_cast<int>(TileType::Dual));
+    PlaceBottom(a, Bottom() + 4.0f);
+    const float y = Bottom() + 5.0f;
+    player->Touch(1, player->WorldToScreen({a->transform().position().x, y, 0.0f}),
+                  engine::TouchPhase::Began);
+    player->Touch(2, player->WorldToScreen({b->transform().position().x, y, 0.0f}),
+                  engine::TouchPhase::Began);
+    player->Step();
+    EXPECT_TRUE(a->GetFinish());
+    EXPECT_TRUE(b->GetFinish());
+    EXPECT_EQ(player->Score(), 6);
+    EXPECT_EQ(player->NumPerfectTiles(), 2);
+}
+
+TEST_F(PlayLoopTest, AtHighSpeedTheTouchReachesATileBelowTheFinger) {
+    Make();
+    Load(Chart(0.5f, playtest::Taps(5)));
+    StartRun();
+    NoteSimple* lowest = Lowest();
+    SpeedGameController::CurrentRunSpeed = 0.0f;
+    PlaceBottom(lowest, Bottom() + 3.0f);
+    const engine::Vector3 above{lowest->transform().position().x, lowest->GetTopPosition() + 4.7f, 0.0f};
+    Tap(1, above);
+    EXPECT_FALSE(lowest->GetFinish()) << "below speed 10 the cast is a point";
+    EXPECT_EQ(player->Stage(), GameStage::Playing);
+    SpeedGameController::CurrentRunSpeed = 35.0f;
+    Down(1, above);
+    SpeedGameController::CurrentRunSpeed = 0.0f;
+    EXPECT_TRUE(lowest->GetFinish());
+}
+
+TEST_F(PlayLoopTest, StarsComeAtTheThirdsOfTheTileCount) {
+    struct Case {
+        int tiles;
+        std::vector<int> starsAfterEachPress;
+    };
+    const Case cases[] = {
+        {3, {1, 2, 3}},
+        {4, {0, 0, 0, 0}},
+        {6, {0, 1, 1, 2, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        Make({.endAfterThirdStar = false});
+        Load(Chart(0.5f, playtest::Taps(c.tiles)));
+        StartRun();
+        std::vector<int> stars;
+        for (int i = 0; i < c.tiles; ++i) {
+            PressLowestPerfect();
+            stars.push_back(player->Stars());
+        }
+        EXPECT_EQ(stars, c.starsAfterEachPress) << c.tiles << " tiles";
+        EXPECT_EQ(GameManager::Instance()->Song_CurrentStar, c.starsAfterEachPress.back());
+        EXPECT_EQ(player->Score(), 3 * c.tiles);
+        player.reset();
+    }
+}
+
+TEST_F(PlayLoopTest, AutoPlayPlaysAWholeChartToThreeStars) {
+    Make({.autoPlay = true});
+    std::vector<Ev> events = playtest::Taps(6);
+    events.push_back({4.0f, 5.5f});  // hold
+    events.push_back({6.0f, 6.5f, true});
+    events.push_back({7.0f, 7.5f, false, true});
+    for (const Ev& e : playtest::Taps(5, 8.0f))
+        events.push_back(e);
+    Load(Chart(0.5f, events));
+    StartRun();
+    ASSERT_TRUE(player->StepUntilGameOver(60 * 60));
+    EXPECT_EQ(player->Stars(), 3);
+    EXPECT_EQ(player->NumTileConsumed(), player->CountListTileData());
+    EXPECT_EQ(player->CountListTileData(), 15);
+    EXPECT_EQ(player->Reason(), GameOverReason::Ended);
+    EXPECT_EQ(player->Score(), 0) << "presses by the game score nothing";
+    EXPECT_FALSE(gp()->CanContinue());
+}
+
+TEST_F(PlayLoopTest, CanContinueNeedsPointsAndAtMostTwoStars) {
+    Make();
+    Load(Chart(0.5f, playtest::Taps(9)));
+    EXPECT_FALSE(gp()->CanContinue()) << "score 0";
+    GameManager::Instance()->Song_CurrentScore = 5;
+    EXPECT_TRUE(gp()->CanContinue());
+    gp()->CurrentNumStar = 3;
+    EXPECT_FALSE(gp()->CanContinue());
+}
+
+TEST_F(PlayLoopTest, AContinueResumesAtTheFirstPressableTileRealignedToTheJudgementLine) {
+    Make();
+    Load(Chart(0.5f, playtest::Taps(8)));
+    StartRun();
+    PressLowestPerfect();
+    ASSERT_TRUE(SoundManager::Instance()->IsPlayingSong());
+    ASSERT_TRUE(player->StepUntilGameOver(60 * 10));
+    ASSERT_EQ(player->Reason(), GameOverReason::Missed);
+    EXPECT_FALSE(SoundManager::Instance()->IsPlayingSong());
+    NoteSimple* missed = Lowest();
+    gp()->ContinueGame();
+    EXPECT_EQ(gp()->NumContinue, 2);
+    PlaceBottom(missed, Bottom() + 6.5f);  // tiles stand still until the next tap
+    player->Step(10);
+    EXPECT_FLOAT_EQ(missed->GetBottomPosition(), Bottom() + 6.5f);
+
+    Down(3, {0.0f, 9.0f, 0.0f});  // hits no tile
+    EXPECT_EQ(player->Stage(), GameStage::Playing);
+    EXPECT_NEAR(missed->GetBottomPosition(), Bottom() + 3.84f, 0.2f);
+    EXPECT_NEAR(SoundManager::Instance()->GetCurrentSongTime(), missed->Data().startTime, 0.05f);
+    EXPECT_TRUE(SoundManager::Instance()->IsPlayingSong());
+    EXPECT_FALSE(missed->GetFinish());
+}
+
+TEST_F(PlayLoopTest, ATapOnATileAfterAContinueResumesAndPressesItInTheSameFrame) {
+    Make();
+    Load(Chart(0.5f, playtest::Taps(8)));
+    StartRun();
+    PressLowestPerfect();
+    ASSERT_TRUE(player->StepUntilGameOver(60 * 10));
+    NoteSimple* missed = Lowest();
+    gp()->ContinueGame();
+    player->Step();
+    Down(3, {missed->transform().position().x, missed->GetBottomPosition() + 1.0f, 0.0f});
+    EXPECT_EQ(player->Stage(), GameStage::Playing);
+    EXPECT_TRUE(missed->GetFinish());
+    EXPECT_EQ(player->NumTileConsumed(), 2);
+    EXPECT_NEAR(SoundManager::Instance()->GetCurrentSongTime(), missed->Data().startTime, 0.05f);
+}
+
+TEST_F(PlayLoopTest, AnAppPauseShorterThanATenthLeavesTheSongPlaying) {
+    struct Case {
+        double pauseSeconds;
+        bool backToPlaying;
+    };
+    const Case cases[] = {{0.05, true}, {0.5, false}};
+    for (const Case& c : cases) {
+        Make();
+        Load(Chart(0.5f, playtest::Taps(8)));
+        StartRun();
+        PressLowestPerfect();
+        SoundManager* sound = SoundManager::Instance();
+        ASSERT_TRUE(sound->IsPlayingSong());
+        engine::Engine::SendApplicationPause(true);
+        EXPECT_EQ(player->Stage(), GameStage::Continue);
+        EXPECT_FALSE(sound->IsPlayingSong());
+        runtime.clock().Advance(c.pauseSeconds);
+        engine::Engine::SendApplicationPause(false);
+        EXPECT_EQ(player->Stage() == GameStage::Playing, c.backToPlaying) << c.pauseSeconds;
+        EXPECT_EQ(sound->IsPlayingSong(), c.backToPlaying) << c.pauseSeconds;
+        if (!c.backToPlaying) {
+            NoteSimple* next = Lowest();
+            const float before = next->GetBottomPosition();
+            player->Step(120);
+            EXPECT_FLOAT_EQ(next->GetBottomPosition(), before) << "tiles wait for the next tap";
+            Down(3, {0.0f, 9.0f, 0.0f});
+            EXPECT_EQ(player->Stage(), GameStage::Playing);
+            EXPECT_TRUE(sound->IsPlayingSong());
+            EXPECT_NEAR(sound->GetCurrentSongTime(), next->Data().startTime, 0.05f);
+            EXPECT_NEAR(next->GetBottomPosition(), Bottom() + 3.84f, 0.2f);
+        }
+        player.reset();
+    }
+}
+
+TEST_F(PlayLoopTest, TheTutorialSongClosesThreeSecondsAfterItsLastTile) {
+    GameManager::IsPlayingTutorialSong = true;
+    Make({.autoPlay = true, .endAfterThirdStar = false});
+    int ended = 0;
+    int completed = 0;
+    gp()->Hooks.EndGame = [&ended] { ++ended; };
+    gp()->Hooks.OnTutorialSongCompleted = [&completed] { ++completed; };
+    Load(Chart(0.5f, playtest::Taps(2)));
+    StartRun();
+    for (int i = 0; i < 60 * 10 && player->NumTileConsumed() < 2; ++i)
+        player->Step();
+    ASSERT_EQ(player->NumTileConsumed(), 2);
+    player->StepSeconds(2.9);
+    EXPECT_EQ(ended, 0);
+    player->StepSeconds(0.2);
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(completed, 1);
+    EXPECT_FALSE(GameManager::IsPlayingTutorialSong);
+}
+
+TEST_F(PlayLoopTest, DelayedActionsDieWithTheController) {
+    GameManager::IsPlayingTutorialSong = true;
+    Make({.autoPlay = true, .endAfterThirdStar = false});
+    int ended = 0;
+    gp()->Hooks.EndGame = [&ended] { ++ended; };
+    Load(Chart(0.5f, playtest::Taps(2)));
+    StartRun();
+    for (int i = 0; i < 60 * 10 && player->NumTileConsumed() < 2; ++i)
+        player->Step();
+    ASSERT_EQ(player->NumTileConsumed(), 2);
+    SpeedGameController* speed = player->Speed();
+    engine::DestroyImmediate(gp()->gameObject());  // the controller, the speed controller and the loader
+    EXPECT_TRUE(speed->IsDestroyed());
+    player->StepSeconds(4.0);
+    EXPECT_EQ(ended, 0);
+    EXPECT_TRUE(GameManager::IsPlayingTutorialSong);
+}
+
+TEST_F(PlayLoopTest, ALockedStartTileAsksForTheUnlockInsteadOfStarting) {
+    Make();
+    int unlocks = 0;
+    gp()->Hooks.UnlockTheme = [&unlocks] { ++unlocks; };
+    Load(Chart(0.5f, playtest::Taps(3)));
+    player->StartTile()->SetLocked(true);
+    player->TapStart();
+    player->Step(2);
+    EXPECT_EQ(unlocks, 1);
+    EXPECT_EQ(player->Stage(), GameStage::Initialized);
+    player->StartTile()->SetLocked(false);
+    StartRun();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlayFixture, TheEndlessSwitchSkipsToThreeStarsAndScoresThreePerTile) {
+    Make({.endAfterThirdStar = false});
+    Load(Chart(0.5f, playtest::Taps(9)));
+    gp()->ChangeModeGame(1);
+    EXPECT_EQ(player->Stars(), 3);
+    EXPECT_EQ(player->NumTileConsumed(), 9);
+    EXPECT_EQ(player->Score(), 27);
+    EXPECT_EQ(GameManager::Instance()->Song_CurrentStar, 3);
+    gp()->ChangeModeGame(2);
+    EXPECT_EQ(player->Score(), 27);
+    ASSERT_NE(gp()->CurrentLevelData(), nullptr);
+}
+
+}  // namespace
