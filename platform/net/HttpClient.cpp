@@ -1,0 +1,444 @@
+#include "platform/net/HttpClient.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <mutex>
+#include <optional>
+#include <utility>
+
+#include "platform/runtime/Log.h"
+
+namespace engine::net {
+
+namespace {
+
+constexpr const char* LOG_TAG = "[Http]";
+constexpr const char* ALLOWED_PROTOCOLS = "http,https";
+
+std::once_flag g_curlInit;
+bool g_curlReady = false;
+
+std::mutex g_registryMutex;
+std::vector<HttpClient*> g_clients;
+
+bool InitCurl() {
+    std::call_once(g_curlInit, [] { g_curlReady = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
+    return g_curlReady;
+}
+
+bool HasHttpScheme(const std::string& url) {
+    auto startsWith = [&](std::string_view prefix) {
+        if (url.size() <= prefix.size())
+            return false;
+        for (std::size_t i = 0; i < prefix.size(); ++i) {
+            if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i])
+                return false;
+        }
+        return true;
+    };
+    return startsWith("http://") || startsWith("https://");
+}
+
+bool HasControlCharacters(const std::string& text) {
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        auto u = static_cast<unsigned char>(c);
+        return u < 0x20 || u == 0x7f;
+    });
+}
+
+}  // namespace
+
+std::string_view ToString(HttpResult result) {
+    switch (result) {
+        case HttpResult::Success:
+            return "Success";
+        case HttpResult::HttpError:
+            return "HttpError";
+        case HttpResult::TransportError:
+            return "TransportError";
+        case HttpResult::ConnectTimeout:
+            return "ConnectTimeout";
+        case HttpResult::Timeout:
+            return "Timeout";
+        case HttpResult::Aborted:
+            return "Aborted";
+        case HttpResult::InvalidRequest:
+            return "InvalidRequest";
+    }
+    return "Unknown";
+}
+
+/// One request from Send until its completion has been delivered.
+struct HttpClient::Transfer {
+    std::shared_ptr<detail::RequestControl> control = std::make_shared<detail::RequestControl>();
+    HttpRequest request;
+    CompletionCallback onComplete;
+    ProgressCallback onProgress;
+
+    CURL* easy = nullptr;
+    curl_slist* headers = nullptr;
+    bool inMulti = false;
+    /// Set when the request fails before it is sent; delivered by the next pump.
+    std::optional<HttpResponse> early;
+
+    std::string body;
+    std::size_t maxBody = 0;
+    bool overLimit = false;
+    /// The connection was open (or reused) and the request about to go out.
+    bool connected = false;
+    std::array<char, CURL_ERROR_SIZE> errorBuffer{};
+
+    curl_off_t dlNow = 0;
+    curl_off_t dlTotal = 0;
+    curl_off_t reportedNow = -1;
+    curl_off_t reportedTotal = -1;
+
+    Transfer() = default;
+    Transfer(const Transfer&) = delete;
+    Transfer& operator=(const Transfer&) = delete;
+    ~Transfer() {
+        if (easy != nullptr)
+            curl_easy_cleanup(easy);
+        if (headers != nullptr)
+            curl_slist_free_all(headers);
+        control->done.store(true, std::memory_order_release);
+    }
+
+    static size_t OnWrite(char* data, size_t size, size_t count, void* user) {
+        auto* self = static_cast<Transfer*>(user);
+        size_t bytes = size * count;
+        if (self->body.size() + bytes > self->maxBody) {
+            self->overLimit = true;
+            return 0;  // libcurl ends the transfer with a write error
+        }
+        self->body.append(data, bytes);
+        return bytes;
+    }
+
+    static int OnProgress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t) {
+        auto* self = static_cast<Transfer*>(user);
+        self->dlTotal = dltotal;
+        self->dlNow = dlnow;
+        return self->control->cancelRequested.load(std::memory_order_acquire) ? 1 : 0;
+    }
+
+    static int OnConnected(void* user, char*, char*, int, int) {
+        static_cast<Transfer*>(user)->connected = true;
+        return CURL_PREREQFUNC_OK;
+    }
+};
+
+HttpClient::HttpClient() {
+    if (InitCurl())
+        m_multi = curl_multi_init();
+    if (m_multi == nullptr)
+        Log::Error(LOG_TAG, "libcurl could not be initialised: every request will fail");
+    std::lock_guard<std::mutex> lock(g_registryMutex);
+    g_clients.push_back(this);
+}
+
+HttpClient::~HttpClient() {
+    {
+        std::lock_guard<std::mutex> lock(g_registryMutex);
+        g_clients.erase(std::remove(g_clients.begin(), g_clients.end(), this), g_clients.end());
+    }
+    for (auto& transfer : m_transfers) {
+        if (transfer->inMulti)
+            curl_multi_remove_handle(static_cast<CURLM*>(m_multi), transfer->easy);
+    }
+    m_transfers.clear();
+    if (m_multi != nullptr)
+        curl_multi_cleanup(static_cast<CURLM*>(m_multi));
+}
+
+HttpClient& HttpClient::Instance() {
+    static HttpClient instance;
+    return instance;
+}
+
+void HttpClient::PumpAll() {
+    std::vector<HttpClient*> clients;
+    {
+        std::lock_guard<std::mutex> lock(g_registryMutex);
+        clients = g_clients;
+    }
+    for (HttpClient* client : clients) {
+        bool alive;
+        {
+            std::lock_guard<std::mutex> lock(g_registryMutex);
+            alive = std::find(g_clients.begin(), g_clients.end(), client) != g_clients.end();
+        }
+        if (alive)
+            client->Pump();
+    }
+}
+
+HttpRequestHandle HttpClient::Get(std::string url, CompletionCallback onComplete,
+                                  ProgressCallback onProgress) {
+    HttpRequest request;
+    request.Url = std::move(url);
+    return Send(std::move(request), std::move(onComplete), std::move(onProgress));
+}
+
+HttpRequestHandle HttpClient::Send(HttpRequest request, CompletionCallback onComplete,
+                                   ProgressCallback onProgress) {
+    auto transfer = std::make_unique<Transfer>();
+    transfer->request = std::move(request);
+    transfer->onComplete = std::move(onComplete);
+    transfer->onProgress = std::move(onProgress);
+    StartTransfer(*transfer);
+    HttpRequestHandle handle(transfer->control);
+    m_transfers.push_back(std::move(transfer));
+    return handle;
+}
+
+void HttpClient::StartTransfer(Transfer& t) {
+    auto fail = [&](HttpResult result, std::string why) {
+        HttpResponse response;
+        response.Result = result;
+        response.Error = std::move(why);
+        t.early = std::move(response);
+    };
+    const HttpRequest& r = t.request;
+    if (!HasHttpScheme(r.Url) || HasControlCharacters(r.Url)) {
+        fail(HttpResult::InvalidRequest, "only http and https addresses are allowed");
+        return;
+    }
+    for (const auto& [name, value] : r.Headers) {
+        if (name.empty() || HasControlCharacters(name) || HasControlCharacters(value) ||
+            name.find(':') != std::string::npos) {
+            fail(HttpResult::InvalidRequest, "malformed header");
+            return;
+        }
+    }
+    if (m_multi == nullptr || (t.easy = curl_easy_init()) == nullptr) {
+        fail(HttpResult::TransportError, "libcurl is not available");
+        return;
+    }
+
+    CURL* e = t.easy;
+    t.maxBody = r.MaxBodyBytes > 0 ? r.MaxBodyBytes : m_defaults.MaxBodyBytes;
+    long connectMs = r.ConnectTimeoutMs > 0 ? r.ConnectTimeoutMs : m_defaults.ConnectTimeoutMs;
+    long timeoutMs = r.TimeoutMs > 0 ? r.TimeoutMs : m_defaults.TimeoutMs;
+
+    bool ok = curl_easy_setopt(e, CURLOPT_URL, r.Url.c_str()) == CURLE_OK;
+    ok = ok && curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, ALLOWED_PROTOCOLS) == CURLE_OK;
+    ok = ok && curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, ALLOWED_PROTOCOLS) == CURLE_OK;
+    if (!ok) {
+        fail(HttpResult::InvalidRequest, "address refused by the transport");
+        return;
+    }
+    curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer.data());
+    curl_easy_setopt(e, CURLOPT_USERAGENT, "Velourin");
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, r.MaxRedirects > 0 ? 1L : 0L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, static_cast<long>(std::max(r.MaxRedirects, 0)));
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, connectMs);
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, timeoutMs);
+    if (m_defaults.StallTimeoutMs > 0) {
+        curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, std::max(1L, m_defaults.StallTimeoutMs / 1000));
+    }
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::OnWrite);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &Transfer::OnProgress);
+    curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
+    curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, &Transfer::OnConnected);
+    curl_easy_setopt(e, CURLOPT_PREREQDATA, &t);
+
+    switch (r.Method) {
+        case HttpMethod::Get:
+            curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+            break;
+        case HttpMethod::Head:
+            curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+            break;
+        case HttpMethod::Post:
+            curl_easy_setopt(e, CURLOPT_POST, 1L);
+            break;
+        case HttpMethod::Put:
+            curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, "PUT");
+            break;
+        case HttpMethod::Patch:
+            curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, "PATCH");
+            break;
+        case HttpMethod::Delete:
+            curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, "DELETE");
+            break;
+    }
+    bool sendsBody = r.Method == HttpMethod::Post || !r.Body.empty();
+    if (sendsBody && r.Method != HttpMethod::Get && r.Method != HttpMethod::Head) {
+        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.Body.size()));
+        curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, r.Body.c_str());
+    }
+    for (const auto& [name, value] : r.Headers) {
+        std::string line = value.empty() ? name + ";" : name + ": " + value;
+        curl_slist* grown = curl_slist_append(t.headers, line.c_str());
+        if (grown == nullptr) {
+            fail(HttpResult::TransportError, "out of memory for headers");
+            return;
+        }
+        t.headers = grown;
+    }
+    if (t.headers != nullptr)
+        curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);
+
+    if (curl_multi_add_handle(static_cast<CURLM*>(m_multi), e) != CURLM_OK) {
+        fail(HttpResult::TransportError, "the transfer could not be started");
+        return;
+    }
+    t.inMulti = true;
+}
+
+HttpResponse HttpClient::BuildResponse(Transfer& t, int code) {
+    HttpResponse response;
+    response.CurlCode = code;
+    long status = 0;
+    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+    response.Status = status;
+    response.Body = std::move(t.body);
+    bool cancelled = t.control->cancelRequested.load(std::memory_order_acquire);
+    if (cancelled) {
+        response.Result = HttpResult::Aborted;
+        response.Error = "request cancelled";
+        return response;
+    }
+    switch (code) {
+        case CURLE_OK:
+            response.Result = status >= 200 && status < 300 ? HttpResult::Success : HttpResult::HttpError;
+            return response;
+        case CURLE_OPERATION_TIMEDOUT:
+            response.Result = t.connected ? HttpResult::Timeout : HttpResult::ConnectTimeout;
+            break;
+        case CURLE_URL_MALFORMAT:
+        case CURLE_UNSUPPORTED_PROTOCOL:
+            // A redirect to another scheme lands here too: the server sent us somewhere we refuse to go.
+            response.Result = t.connected ? HttpResult::TransportError : HttpResult::InvalidRequest;
+            break;
+        default:
+            response.Result = HttpResult::TransportError;
+            break;
+    }
+    if (t.overLimit)
+        response.Error = "reply larger than the allowed size";
+    else if (t.errorBuffer[0] != '\0')
+        response.Error = t.errorBuffer.data();
+    else
+        response.Error = curl_easy_strerror(static_cast<CURLcode>(code));
+    return response;
+}
+
+void HttpClient::Pump() {
+    if (m_pumping)
+        return;
+    m_pumping = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{m_pumping};
+
+    auto* multi = static_cast<CURLM*>(m_multi);
+    std::vector<std::pair<std::unique_ptr<Transfer>, HttpResponse>> finished;
+    auto take = [&](std::size_t index, HttpResponse response) {
+        std::unique_ptr<Transfer> t = std::move(m_transfers[index]);
+        m_transfers.erase(m_transfers.begin() + static_cast<std::ptrdiff_t>(index));
+        if (t->inMulti) {
+            curl_multi_remove_handle(multi, t->easy);
+            t->inMulti = false;
+        }
+        finished.emplace_back(std::move(t), std::move(response));
+    };
+
+    // Requests that never went out, and cancels asked since the last pump.
+    for (std::size_t i = 0; i < m_transfers.size();) {
+        Transfer& t = *m_transfers[i];
+        if (t.early) {
+            HttpResponse response = std::move(*t.early);
+            take(i, std::move(response));
+        } else if (t.control->cancelRequested.load(std::memory_order_acquire)) {
+            HttpResponse response;
+            response.Result = HttpResult::Aborted;
+            response.Error = "request cancelled";
+            take(i, std::move(response));
+        } else {
+            ++i;
+        }
+    }
+
+    if (multi != nullptr && !m_transfers.empty()) {
+        int running = 0;
+        curl_multi_perform(multi, &running);
+
+        // Progress first: a callback may cancel, which the completion below honours.
+        std::vector<std::pair<Transfer*, std::shared_ptr<detail::RequestControl>>> moved;
+        for (auto& t : m_transfers) {
+            if (t->onProgress && (t->dlNow != t->reportedNow || t->dlTotal != t->reportedTotal) &&
+                t->dlNow > 0) {
+                t->reportedNow = t->dlNow;
+                t->reportedTotal = t->dlTotal;
+                moved.emplace_back(t.get(), t->control);
+            }
+        }
+        for (auto& [t, control] : moved) {
+            if (control->cancelRequested.load(std::memory_order_acquire))
+                continue;
+            ProgressCallback progress = t->onProgress;  // the callback may outlive nothing it captured
+            progress(static_cast<std::uint64_t>(std::max<curl_off_t>(t->reportedNow, 0)),
+                     static_cast<std::uint64_t>(std::max<curl_off_t>(t->reportedTotal, 0)));
+        }
+
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+            if (message->msg != CURLMSG_DONE)
+                continue;
+            Transfer* owner = nullptr;
+            curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&owner));
+            CURLcode code = message->data.result;
+            for (std::size_t i = 0; i < m_transfers.size(); ++i) {
+                if (m_transfers[i].get() == owner) {
+                    HttpResponse response = BuildResponse(*owner, code);
+                    take(i, std::move(response));
+                    break;
+                }
+            }
+        }
+    }
+
+    for (auto& [t, response] : finished) {
+        CompletionCallback complete = std::move(t->onComplete);
+        t->control->done.store(true, std::memory_order_release);
+        if (complete)
+            complete(response);
+        t.reset();
+    }
+}
+
+Task<HttpResponse> HttpClient::SendAsync(HttpRequest request, CancellationToken token,
+                                         ProgressCallback onProgress) {
+    if (token.IsCancellationRequested())
+        return Task<HttpResponse>::FromCanceled();
+    TaskCompletionSource<HttpResponse> source;
+    auto registration = std::make_shared<CancellationRegistration>();
+    HttpRequestHandle handle = Send(
+        std::move(request),
+        [source, registration, token](const HttpResponse& response) {
+            registration->Dispose();
+            if (response.Result == HttpResult::Aborted && token.IsCancellationRequested())
+                source.TrySetCanceled();
+            else
+                source.TrySetResult(response);
+        },
+        std::move(onProgress));
+    if (token.CanBeCanceled()) {
+        // The hook may run on whichever thread cancels: it only flags the request.
+        *registration = token.Register([handle] { handle.Cancel(); });
+    }
+    return source.GetTask();
+}
+
+}  // namespace engine::net
