@@ -9,6 +9,7 @@
 #include "app/scenes/BuildList.h"
 #include "app/settings/DeploymentSettings.h"
 #include "framework/SceneID.h"
+#include "platform/net/HttpClient.h"
 #include "platform/render/SdlRenderer.h"
 #include "platform/render/SdlWindow.h"
 #include "platform/runtime/Engine.h"
@@ -136,6 +137,7 @@ int main(int argc, char** argv) {
 
     engine::Log::Info("[Velourin]", std::string("data folder: ") + engine::Paths::DataDir().string());
     engine::UIEventSystem::Install();
+    engine::Engine::AddPump([] { engine::net::HttpClient::PumpAll(); });
     RegisterBuildList(settings);
     engine::Engine::Boot(SceneID::SplashScreen);
     // Headless runs go as fast as they can; a window is paced to the target frame rate.

@@ -4,6 +4,7 @@
 #include <random>
 #include <sstream>
 
+#include "platform/net/HttpClient.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Input.h"
 #include "platform/runtime/MainThreadQueue.h"
@@ -81,12 +82,14 @@ HeadlessRuntime::HeadlessRuntime(float fixedDelta)
     engine::SaveFileStore::ResetForTesting();
     engine::Tweens::ResetForTesting();
     engine::UIEventSystem::Install();
+    m_httpPump = engine::Engine::AddPump([] { engine::net::HttpClient::PumpAll(); });
     engine::Engine::Boot();
 }
 
 HeadlessRuntime::~HeadlessRuntime() {
     engine::Engine::Shutdown();
     engine::UIEventSystem::Uninstall();
+    engine::Engine::RemovePump(m_httpPump);
     engine::Tweens::ResetForTesting();
     // Timers first: dropping one may post its awaiter's resumption to the queue.
     engine::TaskScheduler::ResetForTesting();

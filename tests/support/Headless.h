@@ -78,6 +78,7 @@ private:
     TempDir m_dataDir;
     std::shared_ptr<engine::ManualClock> m_clock;
     float m_delta;
+    int m_httpPump = 0;
 };
 
 }  // namespace testsupport
