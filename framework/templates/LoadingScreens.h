@@ -1,0 +1,6 @@
+#pragma once
+
+class LoadingScreenManager;
+
+/// Builds the default and ad-break screens (hidden) on a top canvas under the manager.
+void BuildLoadingScreens(LoadingScreenManager& manager);
