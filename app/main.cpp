@@ -9,6 +9,7 @@
 #include "app/scenes/BuildList.h"
 #include "app/settings/DeploymentSettings.h"
 #include "framework/SceneID.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/net/HttpClient.h"
 #include "platform/render/SdlRenderer.h"
 #include "platform/render/SdlWindow.h"
@@ -136,6 +137,10 @@ int main(int argc, char** argv) {
                               render});
 
     engine::Log::Info("[Velourin]", std::string("data folder: ") + engine::Paths::DataDir().string());
+    // Headless runs have no one listening: keep them off the sound device.
+    if (options.headless) ::setenv("VELOURIN_AUDIO", "null", 0);
+    engine::audio::AudioSystem::Init();
+    engine::Engine::AddPump([] { engine::audio::AudioSystem::Update(); });
     engine::UIEventSystem::Install();
     engine::Engine::AddPump([] { engine::net::HttpClient::PumpAll(); });
     RegisterBuildList(settings);

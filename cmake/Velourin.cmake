@@ -40,5 +40,5 @@ function(velourin_test name)
   target_link_libraries(${name} PRIVATE velourin_options velourin_test_support ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   include(GoogleTest)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "VELOURIN_ASSETS_DIR=${PROJECT_SOURCE_DIR}/assets")
+                       PROPERTIES ENVIRONMENT "VELOURIN_ASSETS_DIR=${PROJECT_SOURCE_DIR}/assets;VELOURIN_AUDIO=null")
 endfunction()

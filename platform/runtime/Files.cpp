@@ -18,6 +18,11 @@ std::function<void(const std::filesystem::path&)>& BeforeRenameHook() {
     return hook;
 }
 
+std::atomic<bool>& Durable() {
+    static std::atomic<bool> durable{true};
+    return durable;
+}
+
 std::string TempSuffix() {
     static std::atomic<unsigned> counter{0};
     std::random_device rd;
@@ -79,7 +84,7 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::string_view data, s
         p += n;
         left -= static_cast<size_t>(n);
     }
-    if (::fsync(fd) != 0) {
+    if (Durable().load() && ::fsync(fd) != 0) {
         Fail(error, "cannot sync " + temp.string());
         ::close(fd);
         ::unlink(temp.c_str());
@@ -94,13 +99,15 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::string_view data, s
         ::unlink(temp.c_str());
         return false;
     }
-    int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int dfd = Durable().load() ? ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
     if (dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);
     }
     return true;
 }
+
+void SetDurableWrites(bool durable) { Durable() = durable; }
 
 void SetBeforeRenameHookForTesting(std::function<void(const std::filesystem::path& temp)> hook) {
     BeforeRenameHook() = std::move(hook);

@@ -19,6 +19,10 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::string_view data, s
                      std::filesystem::perms perms = std::filesystem::perms::owner_read |
                                                     std::filesystem::perms::owner_write);
 
+/// Whether atomic writes fsync the file and its folder (on by default). Benchmarks that
+/// measure the work around the write switch it off; the game never does.
+void SetDurableWrites(bool durable);
+
 /// Test hook: called after the temporary file is written and synced, before the rename.
 /// A test can end the process there to simulate a write that is killed midway.
 void SetBeforeRenameHookForTesting(std::function<void(const std::filesystem::path& temp)> hook);
