@@ -1,10 +1,15 @@
 #include "platform/runtime/Files.h"
 
+#include "platform/runtime/Log.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <signal.h>
+
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <fstream>
 #include <random>
@@ -60,7 +65,8 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::string_view data, s
     if (!dir.empty()) {
         std::filesystem::create_directories(dir, ec);
         if (ec) {
-            if (error != nullptr) *error = "cannot create folder " + dir.string() + ": " + ec.message();
+            if (error != nullptr)
+                *error = "cannot create folder " + dir.string() + ": " + ec.message();
             return false;
         }
     }
@@ -75,7 +81,8 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::string_view data, s
     while (left > 0) {
         ssize_t n = ::write(fd, p, left);
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             Fail(error, "cannot write " + temp.string());
             ::close(fd);
             ::unlink(temp.c_str());
@@ -99,7 +106,8 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::string_view data, s
         ::unlink(temp.c_str());
         return false;
     }
-    int dfd = Durable().load() ? ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+    int dfd =
+        Durable().load() ? ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
     if (dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);
@@ -107,7 +115,40 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::string_view data, s
     return true;
 }
 
-void SetDurableWrites(bool durable) { Durable() = durable; }
+// Temporaries are named "<target>.tmp.<pid>.<n>.<random>" (TempSuffix).
+void RemoveStaleTemporaries(const std::filesystem::path& path) {
+    const std::string prefix = path.filename().string() + ".tmp.";
+    std::error_code ec;
+    std::filesystem::directory_iterator it(
+        path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path(), ec);
+    for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) {
+            continue;
+        }
+        long pid = 0;
+        const char* first = name.data() + prefix.size();
+        const char* last = name.data() + name.size();
+        auto [end, err] = std::from_chars(first, last, pid);
+        if (err != std::errc() || end == first || end == last || *end != '.' || pid <= 0) {
+            continue;
+        }
+        // Our own temporaries are never in flight here: callers hold their own write lock.
+        if (pid != static_cast<long>(::getpid()) &&
+            (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)) {
+            continue;  // alive, or we cannot tell
+        }
+        std::error_code removeEc;
+        if (std::filesystem::remove(it->path(), removeEc)) {
+            Log::Info("[Files]",
+                      Concat("removed the temporary of an interrupted write: ", it->path().string()));
+        }
+    }
+}
+
+void SetDurableWrites(bool durable) {
+    Durable() = durable;
+}
 
 void SetBeforeRenameHookForTesting(std::function<void(const std::filesystem::path& temp)> hook) {
     BeforeRenameHook() = std::move(hook);

@@ -19,6 +19,10 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::string_view data, s
                      std::filesystem::perms perms = std::filesystem::perms::owner_read |
                                                     std::filesystem::perms::owner_write);
 
+/// Removes the temporaries that WriteFileAtomic left beside `path` when a process died before
+/// its rename (the target still holds the previous file). Those of live processes are kept.
+void RemoveStaleTemporaries(const std::filesystem::path& path);
+
 /// Whether atomic writes fsync the file and its folder (on by default). Benchmarks that
 /// measure the work around the write switch it off; the game never does.
 void SetDurableWrites(bool durable);

@@ -103,36 +103,6 @@ void SyncFolder(const fs::path& dir) {
     }
 }
 
-/// WriteFileAtomic names its temporary "<target>.tmp.<pid>.<...>". One left by a process that
-/// died before its rename is garbage (the target still holds the previous file): remove it.
-/// Temporaries of live processes are left alone; our own cannot be in flight, we hold the lock.
-void RemoveStaleTemporaries(const fs::path& path) {
-    const std::string prefix = path.filename().string() + ".tmp.";
-    std::error_code ec;
-    fs::directory_iterator it(path.parent_path().empty() ? fs::path(".") : path.parent_path(), ec);
-    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) {
-            continue;
-        }
-        long pid = 0;
-        const char* first = name.data() + prefix.size();
-        const char* last = name.data() + name.size();
-        auto [end, err] = std::from_chars(first, last, pid);
-        if (err != std::errc() || end == first || end == last || *end != '.' || pid <= 0) {
-            continue;
-        }
-        if (pid != static_cast<long>(::getpid()) &&
-            (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)) {
-            continue;  // alive, or we cannot tell
-        }
-        std::error_code removeEc;
-        if (fs::remove(it->path(), removeEc)) {
-            Log::Info(TAG, Concat("removed the temporary of an interrupted write: ", it->path().string()));
-        }
-    }
-}
-
 enum class SecretRead { Ok, Missing, Bad };
 
 bool IsHexSecret(std::string_view s) {
@@ -478,7 +448,7 @@ bool SaveFileStore::Save(std::string_view key, std::string_view value, std::stri
     if (!path) {
         return false;
     }
-    RemoveStaleTemporaries(*path);
+    files::RemoveStaleTemporaries(*path);
     FileImage image = ReadImage(*path, settings);
     if (image.status != LoadStatus::Ok && image.status != LoadStatus::MissingFile) {
         Log::Error(TAG, Concat("not saving \"", Printable(key), "\": existing file ", path->string(),
@@ -497,7 +467,7 @@ LoadResult SaveFileStore::Load(std::string_view key, std::string_view file, cons
         result.status = LoadStatus::IoError;
         return result;
     }
-    RemoveStaleTemporaries(*path);
+    files::RemoveStaleTemporaries(*path);
     FileImage image = ReadImage(*path, settings);
     if (image.status != LoadStatus::Ok) {
         result.status = image.status;
@@ -533,7 +503,7 @@ bool SaveFileStore::DeleteFile(std::string_view file, const SaveSettings& settin
     if (!path) {
         return false;
     }
-    RemoveStaleTemporaries(*path);
+    files::RemoveStaleTemporaries(*path);
     std::error_code ec;
     const fs::file_status st = fs::symlink_status(*path, ec);
     if (st.type() == fs::file_type::not_found) {
@@ -558,7 +528,7 @@ bool SaveFileStore::DeleteKey(std::string_view key, std::string_view file, const
     if (!path) {
         return false;
     }
-    RemoveStaleTemporaries(*path);
+    files::RemoveStaleTemporaries(*path);
     FileImage image = ReadImage(*path, settings);
     if (image.status == LoadStatus::MissingFile) {
         return true;
