@@ -259,6 +259,155 @@ void Icons() {
     }
 }
 
+// Hue (0..1) to an RGB colour at the given saturation and value.
+Rgba Hsv(float h, float s, float v, float a = 1.0f) {
+    float r = std::clamp(std::abs(h * 6 - 3) - 1, 0.0f, 1.0f);
+    float g = std::clamp(2 - std::abs(h * 6 - 2), 0.0f, 1.0f);
+    float b = std::clamp(2 - std::abs(h * 6 - 4), 0.0f, 1.0f);
+    return {v * (1 - s + s * r), v * (1 - s + s * g), v * (1 - s + s * b), a};
+}
+
+// A dimmed copy with a lock drawn over it: how an item the player does not own looks.
+Raster Locked(const Raster& src) {
+    Raster r = src;
+    for (auto& p : r.pixels) {
+        float grey = (p.r * 0.3f + p.g * 0.59f + p.b * 0.11f) * 0.55f;
+        p = {grey, grey, grey * 1.05f, p.a};
+    }
+    float cx = static_cast<float>(r.width) / 2, cy = static_cast<float>(r.height) / 2,
+          k = static_cast<float>(r.width) / 192;
+    r.Fill(
+        [&](float x, float y) {
+            return RoundedRect(x, y, cx - 30 * k, cy - 6 * k, cx + 30 * k, cy + 38 * k, 6 * k);
+        },
+        [](float, float) { return Hex(0xFFFFFF, 0.95f); });
+    r.Fill(
+        [&](float x, float y) {
+            float d = std::abs(Circle(x, y, cx, cy - 8 * k, 19 * k)) - 5 * k;
+            return y > cy - 8 * k ? std::max(d, 1.0f) : d;
+        },
+        [](float, float) { return Hex(0xFFFFFF, 0.95f); });
+    return r;
+}
+
+void Avatars() {
+    for (int id = 0; id < 14; ++id) {
+        Raster r(192, 192);
+        float hue = std::fmod(id * 0.137f, 1.0f);
+        r.Fill([](float x, float y) { return Circle(x, y, 96, 96, 92); },
+               Vertical(Hsv(hue, 0.55f, 0.95f), Hsv(hue, 0.75f, 0.6f), 192));
+        // A simple face: eyes and a smile, varied by id.
+        float eye = 9 + static_cast<float>(id % 3) * 2;
+        Rgba ink = Hex(0x1B1633);
+        r.Fill(
+            [&](float x, float y) { return std::min(Circle(x, y, 66, 84, eye), Circle(x, y, 126, 84, eye)); },
+            [&](float, float) { return ink; });
+        float mouth = 30 + static_cast<float>(id % 4) * 4;
+        r.Fill(
+            [&](float x, float y) {
+                float d = std::abs(Circle(x, y, 96, 104, mouth)) - 5;
+                return y < 112 ? std::max(d, 1.0f) : d;
+            },
+            [&](float, float) { return ink; });
+        if (id % 2 == 1) {  // headphones for every other avatar
+            r.Fill(
+                [](float x, float y) {
+                    float band = std::abs(Circle(x, y, 96, 100, 84)) - 7;
+                    return y > 100 ? std::max(band, 1.0f) : band;
+                },
+                [](float, float) { return Hex(0x2B2740); });
+            r.Fill(
+                [](float x, float y) {
+                    return std::min(RoundedRect(x, y, 4, 92, 30, 140, 10),
+                                    RoundedRect(x, y, 162, 92, 188, 140, 10));
+                },
+                [](float, float) { return Hex(0x2B2740); });
+        }
+        Save(r, "Avatars/avatar_" + std::to_string(id));
+        Save(Locked(r), "Avatars/avatar_" + std::to_string(id) + "_locked");
+    }
+}
+
+void Frames() {
+    for (int id = 0; id < 17; ++id) {
+        Raster r(240, 240);
+        float hue = std::fmod(0.08f + id * 0.173f, 1.0f);
+        float width = 10 + static_cast<float>(id % 3) * 4;
+        r.Fill([&](float x, float y) { return std::abs(Circle(x, y, 120, 120, 108)) - width; },
+               [&](float x, float y) {
+                   return Mix(Hsv(hue, 0.7f, 1.0f), Hsv(std::fmod(hue + 0.15f, 1.0f), 0.8f, 0.8f),
+                              (x + y) / 480);
+               });
+        int studs = 6 + id % 5 * 2;  // gems around the ring
+        for (int i = 0; i < studs && id > 0; ++i) {
+            float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(studs);
+            float sx = 120 + std::sin(a) * 108, sy = 120 - std::cos(a) * 108;
+            r.Fill(
+                [&](float x, float y) { return id % 2 ? Star(x, y, sx, sy, 15) : Circle(x, y, sx, sy, 9); },
+                [](float, float) { return Hex(0xFFF6D0); });
+        }
+        Save(r, "Frames/frame_" + std::to_string(id));
+        Save(Locked(r), "Frames/frame_" + std::to_string(id) + "_locked");
+    }
+}
+
+void Flags() {
+    using Paint = std::function<Rgba(float, float)>;  // x, y in 0..1
+    auto flag = [](const std::string& code, Paint paint) {
+        Raster r(96, 64);
+        r.Fill([](float x, float y) { return RoundedRect(x, y, 1, 1, 95, 63, 6); },
+               [&](float x, float y) { return paint(x / 96, y / 64); });
+        Save(r, "Flags/flag_" + code);
+    };
+    auto h3 = [](Rgba a, Rgba b, Rgba c) {
+        return [=](float, float y) { return y < 1 / 3.0f ? a : y < 2 / 3.0f ? b : c; };
+    };
+    auto v3 = [](Rgba a, Rgba b, Rgba c) {
+        return [=](float x, float) { return x < 1 / 3.0f ? a : x < 2 / 3.0f ? b : c; };
+    };
+    Rgba red = Hex(0xD52B1E), white = Hex(0xFFFFFF), blue = Hex(0x1F3C88), green = Hex(0x149954),
+         gold = Hex(0xFFCC00);
+    flag("us", [=](float x, float y) {
+        if (x < 0.42f && y < 0.54f)
+            return blue;
+        return static_cast<int>(y * 13) % 2 == 0 ? red : white;
+    });
+    flag("gb", [=](float x, float y) {
+        float dx = std::abs(x - 0.5f), dy = std::abs(y - 0.5f);
+        if (dx < 0.06f || dy < 0.09f)
+            return red;
+        if (dx < 0.1f || dy < 0.16f)
+            return white;
+        return blue;
+    });
+    flag("fr", v3(blue, white, red));
+    flag("it", v3(green, white, red));
+    flag("de", h3(Hex(0x111111), red, gold));
+    flag("es", [=](float, float y) { return y < 0.25f || y > 0.75f ? red : gold; });
+    flag("vn", [=](float x, float y) { return Star(x * 96, y * 64, 48, 33, 18) < 0 ? gold : red; });
+    flag("jp", [=](float x, float y) { return Circle(x * 96, y * 64, 48, 32, 17) < 0 ? red : white; });
+    flag("kr", [=](float x, float y) {
+        if (Circle(x * 96, y * 64, 48, 32, 16) < 0)
+            return y < 0.5f ? red : blue;
+        return white;
+    });
+    flag("br", [=](float x, float y) {
+        if (Circle(x * 96, y * 64, 48, 32, 13) < 0)
+            return blue;
+        return std::abs(x - 0.5f) * 1.1f + std::abs(y - 0.5f) < 0.46f ? gold : green;
+    });
+    flag("ca", [=](float x, float y) {
+        if (x < 0.25f || x > 0.75f)
+            return red;
+        return Star(x * 96, y * 64, 48, 33, 15) < 0 ? red : white;
+    });
+    flag("in", [=](float x, float y) {
+        if (std::abs(Circle(x * 96, y * 64, 48, 32, 8)) < 1.6f)
+            return blue;
+        return y < 1 / 3.0f ? Hex(0xFF9933) : y < 2 / 3.0f ? white : Hex(0x138808);
+    });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -281,6 +430,9 @@ int main(int argc, char** argv) {
     Hud();
     Buttons();
     Icons();
+    Avatars();
+    Frames();
+    Flags();
     TTF_Quit();
     std::printf("spritegen: %d sprites in %s\n", g_written, g_out.c_str());
     return 0;
