@@ -110,9 +110,13 @@ float GlimmersetGamePlay::BottomOfScreenY() {
 }
 
 int GlimmersetGamePlay::ScoreForPress(float posY, float bottomY) {
-    const float a = bottomY + DEFAULT_SIZE_TILE_Y * PERFECT_POSITION_TILE;
+    // The band edges are added to the bottom as the decimals 3.84 and 8.64, so that a finger
+    // placed at bottom + 3.84 or bottom + 8.64 is inside the band whatever the bottom is
+    // (4.8f * 0.8f rounds up to 3.8400002, which put bottom + 3.84 below the band for about
+    // two bottoms in five).
+    const float a = bottomY + PERFECT_BAND_LOW;
     const float h = DEFAULT_SIZE_TILE_Y;
-    if (posY >= a && posY <= a + h)
+    if (posY >= a && posY <= bottomY + PERFECT_BAND_HIGH)
         return 3;
     if (posY < a)
         return 2;

@@ -48,6 +48,9 @@ public:
     static constexpr std::string_view NOTE_BIG = "NoteBig";
     static constexpr std::string_view START = "Start";
     static constexpr double TOLERANCE = 0.000001;
+    /// Edges of the perfect band above the screen's bottom edge: 0.8 and 1.8 standard tiles.
+    static constexpr float PERFECT_BAND_LOW = 3.84f;
+    static constexpr float PERFECT_BAND_HIGH = 8.64f;
     /// Tiles spawned when a level is loaded.
     static constexpr int INITIAL_TILES = 20;
 

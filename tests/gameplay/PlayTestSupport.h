@@ -126,6 +126,20 @@ protected:
         return (static_cast<float>(lane) - 1.5f) * GlimmersetGamePlay::OFFSET_POSITION;
     }
 
+    /// A lane in which no tile covers world height `y` (within 0.1), or -1.
+    int FreeLaneAt(float y) const {
+        for (int lane = 0; lane < 4; ++lane) {
+            bool covered = false;
+            for (NoteSimple* n : gp()->ActiveNotes()) {
+                covered = covered || (n->Column() == lane && y >= n->GetBottomPosition() - 0.1f &&
+                                      y <= n->GetTopPosition() + 0.1f);
+            }
+            if (!covered)
+                return lane;
+        }
+        return -1;
+    }
+
     /// Waits until the lowest unfinished tile comes into the perfect band and taps it there.
     void PressLowestPerfect(int finger = 1) {
         NoteSimple* note = Lowest();

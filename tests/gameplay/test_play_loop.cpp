@@ -1,5 +1,9 @@
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
+#include <map>
+#include <random>
+#include <string>
 
 #include "framework/SoundManager.h"
 #include "gameplay/NoteStart.h"
@@ -285,10 +289,22 @@ TEST_F(PlayLoopTest, StarsComeAtTheThirdsOfTheTileCount) {
         int tiles;
         std::vector<int> starsAfterEachPress;
     };
+    // Windows from N: ceil(N / 3), 2 (N / 3), N, 4 (N / 3), ...; a star is tested only in the
+    // next window, so an empty window stops the stars (N = 1, 2, 4, 5, and 8 after two).
+    // Thirty tiles: windows at 10, 20 and 30 pressed tiles.
+    std::vector<int> thirty;
+    for (int press = 1; press <= 30; ++press)
+        thirty.push_back(press / 10);
     const Case cases[] = {
+        {1, {0}},
+        {2, {0, 0}},
         {3, {1, 2, 3}},
         {4, {0, 0, 0, 0}},
+        {5, {0, 0, 0, 0, 0}},
         {6, {0, 1, 1, 2, 2, 3}},
+        {7, {0, 0, 1, 2, 2, 2, 3}},
+        {8, {0, 0, 1, 2, 2, 2, 2, 2}},  // windows 3, 4, 8, 8: the third is empty
+        {30, thirty},
     };
     for (const Case& c : cases) {
         Make({.endAfterThirdStar = false});
@@ -380,7 +396,7 @@ TEST_F(PlayLoopTest, AnAppPauseShorterThanATenthLeavesTheSongPlaying) {
         double pauseSeconds;
         bool backToPlaying;
     };
-    const Case cases[] = {{0.05, true}, {0.5, false}};
+    const Case cases[] = {{0.05, true}, {0.09, true}, {0.11, false}, {0.5, false}};
     for (const Case& c : cases) {
         Make();
         Load(Chart(0.5f, playtest::Taps(8)));
@@ -405,6 +421,7 @@ TEST_F(PlayLoopTest, AnAppPauseShorterThanATenthLeavesTheSongPlaying) {
             EXPECT_TRUE(sound->IsPlayingSong());
             EXPECT_NEAR(sound->GetCurrentSongTime(), next->Data().startTime, 0.05f);
             EXPECT_NEAR(next->GetBottomPosition(), Bottom() + 3.84f, 0.2f);
+            Up(3, {0.0f, 9.0f, 0.0f});  // touches outlive the player: lift it for the next case
         }
         player.reset();
     }
@@ -477,6 +494,205 @@ TEST_F(PlayFixture, TheEndlessSwitchSkipsToThreeStarsAndScoresThreePerTile) {
     gp()->ChangeModeGame(2);
     EXPECT_EQ(player->Score(), 27);
     ASSERT_NE(gp()->CurrentLevelData(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+/// What the play loop placed for one spawned tile: its lane, the rise from the tile spawned
+/// before it, that tile's height, and the first- and last-of-list marks.
+struct Spawned {
+    TileData data;
+    int lane = 0;
+    float rise = 0.0f;
+    float previousHeight = 0.0f;
+    bool first = false;
+    bool last = false;
+    float ratioBefore = 1.0f;
+    float ratioAfter = 1.0f;
+};
+
+/// Records every tile the loop spawns, in spawn order, while a run is stepped.
+class SpawnRecorder {
+public:
+    explicit SpawnRecorder(GlimmersetGamePlay* gp) : m_gp(gp) { Collect(1.0f); }
+    void Step(HeadlessPlayer& player) {
+        const float before = m_gp->GetSpeedRatio();
+        player.Step();
+        Collect(before);
+    }
+    const std::vector<Spawned>& Tiles() const { return m_tiles; }
+
+private:
+    void Collect(float ratioBefore) {
+        const auto& notes = m_gp->ActiveNotes();
+        const int fresh = m_gp->NumTileGenerated() - static_cast<int>(m_tiles.size());
+        ASSERT_LE(fresh, static_cast<int>(notes.size()));
+        for (size_t k = notes.size() - static_cast<size_t>(fresh); k < notes.size(); ++k) {
+            Spawned s;
+            s.data = notes[k]->Data();
+            s.lane = notes[k]->Column();
+            s.first = notes[k]->IsFirstNote();
+            s.last = notes[k]->IsLastNote();
+            if (k > 0) {
+                s.rise = notes[k]->GetBottomPosition() - notes[k - 1]->GetBottomPosition();
+                s.previousHeight = notes[k - 1]->HeightInUnit();
+            }
+            s.ratioBefore = ratioBefore;
+            s.ratioAfter = m_gp->GetSpeedRatio();
+            m_tiles.push_back(s);
+        }
+    }
+    GlimmersetGamePlay* m_gp;
+    std::vector<Spawned> m_tiles;
+};
+
+TEST_F(PlayLoopTest, LanesAndDualPairsFollowThePlacementRuleUnderASeededSource) {
+    // Taps at uneven gaps with duets mixed in, single and back to back.
+    std::vector<Ev> events;
+    float t = 1.0f;
+    for (int i = 0; i < 90; ++i) {
+        const bool duet = i % 7 == 2 || i % 7 == 3 || i % 11 == 5;
+        events.push_back({t, t + 0.5f, duet});
+        t += (i % 3 == 0) ? 0.25f : 0.5f;
+    }
+    for (uint32_t seed : {1u, 2024u, 99991u}) {
+        std::mt19937 generator(seed);
+        std::vector<uint32_t> draws;
+        engine::Random::SetSourceForTesting([&] {
+            draws.push_back(static_cast<uint32_t>(generator()));
+            return draws.back();
+        });
+        Make({.autoPlay = true, .endAfterThirdStar = false});
+        Load(Chart(0.5f, events));
+        SpawnRecorder recorder(gp());
+        StartRun();
+        const int total = player->CountListTileData();
+        for (int i = 0; i < 60 * 120 && gp()->NumTileGenerated() < total; ++i)
+            recorder.Step(*player);
+        const std::vector<Spawned>& tiles = recorder.Tiles();
+        ASSERT_EQ(static_cast<int>(tiles.size()), total) << seed;
+
+        // Replay the recorded draws through the rule: a dual partner two lanes over in the
+        // same row; next to a dual tile one lane either way; otherwise a random lane, redrawn
+        // forward by 1 or 2 when it repeats the last lane.
+        size_t next = 0;
+        engine::Random::SetSourceForTesting([&] { return next < draws.size() ? draws[next++] : 0u; });
+        const int dual = static_cast<int>(TileType::Dual);
+        int lastLane = 0;
+        int lastPartner = -1;
+        std::map<std::string, int> paths;
+        EXPECT_EQ(tiles[0].lane, 0);
+        for (int n = 1; n < total; ++n) {
+            const Spawned& s = tiles[static_cast<size_t>(n)];
+            const TileData& prev = tiles[static_cast<size_t>(n - 1)].data;
+            int lane = 0;
+            float rise = (s.data.startTime - prev.startTime) * 4.8f / 0.5f;
+            if (rise <= 0.0f)
+                rise = s.previousHeight;
+            if (prev.subType == dual && s.data.subType == dual && n - lastPartner >= 2) {
+                lastPartner = n;
+                lane = (lastLane + 2) % 4;
+                rise = 0.0f;
+                ++paths["partner"];
+            } else if (prev.subType == dual || s.data.subType == dual) {
+                const int k = engine::Random::Range(0, 2) == 0 ? 1 : 3;
+                lane = (lastLane + k) % 4;
+                ++paths[k == 1 ? "next to a dual, +1" : "next to a dual, +3"];
+            } else {
+                lane = engine::Random::Range(0, 4);
+                if (lane == lastLane) {
+                    const int r = engine::Random::Range(1, 3);
+                    ++paths[r == 1 ? "redrawn +1" : "redrawn +2"];
+                    if (lastLane + r >= 4)
+                        ++paths["redrawn past lane 3"];
+                    lane = (lane + r) % 4;
+                } else {
+                    ++paths["fresh lane"];
+                }
+            }
+            EXPECT_EQ(s.lane, lane) << "seed " << seed << ", tile " << n;
+            EXPECT_NEAR(s.rise, rise, 1e-3f) << "seed " << seed << ", tile " << n;
+            lastLane = lane;
+        }
+        EXPECT_EQ(next, draws.size()) << "seed " << seed << ": every draw is accounted for";
+        for (const char* path : {"partner", "next to a dual, +1", "next to a dual, +3", "redrawn +1",
+                                 "redrawn +2", "redrawn past lane 3", "fresh lane"})
+            EXPECT_GT(paths[path], 0) << "seed " << seed << " never took the path: " << path;
+        engine::Random::ResetSourceForTesting();
+        player.reset();
+    }
+}
+
+TEST_F(PlayLoopTest, EveryBattlePassMarksItsFirstAndLastTileAndStartsItsOwnGapHigher) {
+    BattleManager::IsBattleOnline = true;
+    Make({.autoPlay = true});
+    const int n = 6;
+    Load(Chart(0.5f, playtest::Taps(n)));
+    SpawnRecorder recorder(gp());
+    gp()->StartGame(-1.0f);
+    for (int i = 0; i < 60 * 60 && gp()->NumTileGenerated() < 8 * n; ++i)
+        recorder.Step(*player);
+    const std::vector<Spawned>& tiles = recorder.Tiles();
+    ASSERT_GE(tiles.size(), static_cast<size_t>(8 * n));
+    bool sawFasterPass = false;
+    for (size_t k = 0; k < tiles.size(); ++k) {
+        const Spawned& s = tiles[k];
+        const size_t entry = k % n;
+        EXPECT_EQ(s.first, entry == 0) << k;
+        EXPECT_EQ(s.last, entry == n - 1) << k;
+        EXPECT_FLOAT_EQ(s.data.startTime, 1.0f + 0.5f * static_cast<float>(entry)) << k;
+        if (k == 0 || entry != 0)
+            continue;
+        // The first tile of a later pass: the start time goes back, so the gap is the last
+        // tile's height, plus two standard tiles scaled by the speed ratio.
+        const float before = 19.2f * s.ratioBefore + s.previousHeight;
+        const float after = 19.2f * s.ratioAfter + s.previousHeight;
+        EXPECT_TRUE(std::fabs(s.rise - before) < 1e-3f || std::fabs(s.rise - after) < 1e-3f)
+            << "tile " << k << " rose " << s.rise << ", ratio " << s.ratioBefore;
+        sawFasterPass = sawFasterPass || s.ratioBefore > 1.1f;
+    }
+    EXPECT_TRUE(sawFasterPass) << "the later passes run faster, so their gaps grow";
+}
+
+TEST_F(PlayLoopTest, AWrongTapCountsOnlyTheLowestPressableTileWhateverItsHeight) {
+    Make();
+    std::vector<Ev> events = playtest::Taps(2);
+    events.push_back({2.0f, 4.0f});  // a hold of four standard tiles, 19.2 high
+    events.push_back({4.0f, 4.5f});
+    Load(Chart(0.5f, events));
+    StartRun();
+    FreezeScroll();
+    const auto& notes = gp()->ActiveNotes();
+    NoteSimple* first = notes[0];
+    NoteSimple* second = notes[1];
+    NoteSimple* hold = notes[2];
+    ASSERT_FLOAT_EQ(hold->HeightInUnit(), 19.2f);
+    PlaceBottom(first, Bottom() + 1.0f);
+    Tap(1, {first->transform().position().x, Bottom() + 4.0f, 0.0f});
+    ASSERT_TRUE(first->GetFinish());
+
+    // At the pressed tile's height, below the next one: not a wrong tap.
+    const float atFirst = first->GetBottomPosition() + 2.0f;
+    ASSERT_LT(atFirst, second->GetBottomPosition());
+    const int laneAtFirst = FreeLaneAt(atFirst);
+    ASSERT_GE(laneAtFirst, 0);
+    Tap(1, {LaneX(laneAtFirst), atFirst, 0.0f});
+    EXPECT_EQ(player->Stage(), GameStage::Playing);
+
+    // Press the second tile; the hold is now the lowest pressable tile, and a tap high up
+    // its length, in a lane of its own, is wrong.
+    Tap(1, {second->transform().position().x, second->GetBottomPosition() + 1.0f, 0.0f});
+    ASSERT_TRUE(second->GetFinish());
+    PlaceBottom(hold, Bottom() + 1.0f);
+    const float highOnHold = hold->GetBottomPosition() + 15.0f;
+    const int laneAtHold = FreeLaneAt(highOnHold);
+    ASSERT_GE(laneAtHold, 0);
+    Tap(1, {LaneX(laneAtHold), highOnHold, 0.0f});
+    EXPECT_EQ(player->Stage(), GameStage::GameOver);
+    EXPECT_EQ(player->Reason(), GameOverReason::WrongTap);
+    EXPECT_EQ(gp()->NotePressWrong(), hold);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <initializer_list>
 
 #include "tests/gameplay/PlayTestSupport.h"
 
@@ -33,6 +34,23 @@ TEST(PressScore, FollowsTheHeightBandsAboveTheBottomEdge) {
         EXPECT_EQ(GlimmersetGamePlay::ScoreForPress(c.posY, b), c.points) << c.what;
 }
 
+TEST(PressScore, TheBandEdgesHoldWhereverTheBottomEdgeIs) {
+    // Heights written as the bottom plus a decimal offset, as a screen of any size gives them.
+    struct Case {
+        float above;
+        int points;
+    };
+    const Case cases[] = {
+        {0.0f, 2}, {3.83f, 2}, {3.84f, 3}, {6.0f, 3}, {8.64f, 3}, {8.65f, 2}, {11.04f, 2}, {11.05f, 1},
+    };
+    for (float bottom : {-9.6f, -12.0f, -11.7f, -8.0f, -5.0f, 0.0f, -16.0f}) {
+        for (const Case& c : cases) {
+            EXPECT_EQ(GlimmersetGamePlay::ScoreForPress(bottom + c.above, bottom), c.points)
+                << c.above << " above a bottom at " << bottom;
+        }
+    }
+}
+
 class TileTest : public PlayFixture {};
 
 TEST_F(TileTest, APerfectPressScoresThreeCountsThePerfectAndASecondPressDoesNothing) {
@@ -57,6 +75,33 @@ TEST_F(TileTest, APerfectPressScoresThreeCountsThePerfectAndASecondPressDoesNoth
     first->OnPress(nullptr, engine::Vector3{0.0f, Bottom() + 5.0f, 0.0f});
     EXPECT_EQ(player->Score(), 3);
     EXPECT_EQ(pressed.count, 1);
+}
+
+TEST_F(TileTest, APressScoresByTheFingersHeightNotTheTiles) {
+    struct Case {
+        float tileBottom;  // above the screen's bottom edge
+        float finger;      // above the screen's bottom edge, inside the tile
+        int points;
+    };
+    const Case cases[] = {
+        {1.0f, 3.0f, 2},                    // tile and finger below the band
+        {1.0f, 5.0f, 3},                    // the tile reaches into the band from below
+        {3.0f, 4.0f, 3},  {5.0f, 9.5f, 2},  // the tile sits in the band, the finger above it
+        {7.0f, 11.5f, 1},
+    };
+    for (const Case& c : cases) {
+        Make();
+        Load(Chart(0.5f, playtest::Taps(5)));
+        StartRun();
+        FreezeScroll();
+        NoteSimple* first = Lowest();
+        PlaceBottom(first, Bottom() + c.tileBottom);
+        Tap(1, {first->transform().position().x, Bottom() + c.finger, 0.0f});
+        ASSERT_TRUE(first->GetFinish()) << c.tileBottom << " / " << c.finger;
+        EXPECT_EQ(player->Score(), c.points) << c.tileBottom << " / " << c.finger;
+        EXPECT_EQ(player->NumPerfectTiles(), c.points == 3 ? 1 : 0) << c.tileBottom << " / " << c.finger;
+        player.reset();
+    }
 }
 
 TEST_F(TileTest, AGamePressWithoutPositionCountsTheTileWithoutPoints) {
@@ -143,6 +188,40 @@ TEST_F(PlayFixture, ALongHoldIsDrawnSixTilesHighButScoresItsFullLength) {
     EXPECT_FLOAT_EQ(hold->HeightInUnit(), 28.8f);
     EXPECT_FLOAT_EQ(hold->Collider()->size.y, 28.8f);
     EXPECT_EQ(hold->Data().score, 10);
+}
+
+TEST(HoldHeight, AHoldIsDrawnAtMostSixStandardTilesTallAndTheNextTileKeepsItsTime) {
+    struct Case {
+        float durationNote;
+        float span;  // seconds
+        float drawn;
+        int score;
+    };
+    const Case cases[] = {
+        {0.5f, 2.9f, 27.84f, 6},                          // 5.8 tiles: drawn in full
+        {0.5f, 3.0f, 28.8f, 6},                           // exactly six
+        {0.5f, 4.0f, 28.8f, 8},  {0.3f, 1.5f, 24.0f, 3},  // 5 tiles of 0.3 s
+        {0.3f, 1.8f, 28.8f, 4},                           // six tiles of 0.3 s
+        {0.3f, 3.0f, 28.8f, 6},                           // ten tiles of 0.3 s
+    };
+    for (const Case& c : cases) {
+        testsupport::HeadlessRuntime runtime;
+        HeadlessPlayer player(runtime.clock(), {});
+        const float next = 1.0f + c.span;
+        ASSERT_TRUE(player.LoadChart(Chart(c.durationNote, {{1.0f, next}, {next, next + c.durationNote}})));
+        const auto& notes = player.GamePlay()->ActiveNotes();
+        ASSERT_EQ(notes.size(), 2u);
+        auto* hold = dynamic_cast<NoteMulti*>(notes[0]);
+        ASSERT_NE(hold, nullptr) << c.span;
+        EXPECT_NEAR(hold->HeightInUnit(), c.drawn, 1e-4f) << c.durationNote << " / " << c.span;
+        EXPECT_NEAR(hold->Collider()->size.y, c.drawn, 1e-4f) << c.durationNote << " / " << c.span;
+        EXPECT_EQ(hold->Data().score, c.score) << c.durationNote << " / " << c.span;
+        EXPECT_FLOAT_EQ(hold->Data().duration, c.span) << "the tile keeps its time length";
+        // The following tile stays where its start time puts it, not on top of the drawn hold.
+        EXPECT_NEAR(notes[1]->GetBottomPosition() - hold->GetBottomPosition(), c.span * 4.8f / c.durationNote,
+                    1e-3f)
+            << c.durationNote << " / " << c.span;
+    }
 }
 
 TEST(HoldScore, RoundsTwiceTheDurationHalfToEven) {
