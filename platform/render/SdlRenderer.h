@@ -50,6 +50,7 @@ public:
 private:
     SdlRenderer(SDL_Renderer* target, SDL_Surface* ownedSurface);
     void DrawGraphic(const Graphic& graphic);
+    void DrawGraphicUnclipped(const Graphic& graphic, const RectTransform& rectTransform);
     SDL_Texture* Texture(const std::string& sprite);
     TTF_Font* Font(int pixelSize);
 

@@ -144,6 +144,9 @@ void SdlWindow::PollEvents() {
                 Input::PushPointer(1 + static_cast<int>(e.tfinger.fingerId % 1000), p, a);
                 break;
             }
+            case SDL_TEXTINPUT:
+                Input::PushText(e.text.text);
+                break;
             case SDL_KEYDOWN:
             case SDL_KEYUP:
                 if (e.key.repeat == 0) {

@@ -18,6 +18,8 @@ struct InputState {
     std::mutex mutex;  // raw events may arrive from a backend thread
     std::vector<RawPointer> rawPointers;
     std::vector<std::pair<KeyCode, bool>> rawKeys;
+    std::string rawText;
+    std::string text;
 
     std::vector<Touch> touches;
     std::map<int, Vector2> deferredUps;  // press and release in one frame: release shows next frame
@@ -64,6 +66,15 @@ bool Input::GetKeyUp(KeyCode key) {
     return S().up.count(key) != 0;
 }
 
+const std::string& Input::inputString() {
+    return S().text;
+}
+
+void Input::PushText(std::string_view text) {
+    std::lock_guard<std::mutex> lock(S().mutex);
+    S().rawText.append(text);
+}
+
 void Input::PushPointer(int fingerId, Vector2 position, PointerAction action) {
     std::lock_guard<std::mutex> lock(S().mutex);
     S().rawPointers.push_back({fingerId, position, action});
@@ -82,6 +93,8 @@ void Input::BeginFrame() {
         std::lock_guard<std::mutex> lock(s.mutex);
         pointers.swap(s.rawPointers);
         keys.swap(s.rawKeys);
+        s.text.clear();
+        s.text.swap(s.rawText);
     }
 
     // Touches that ended last frame are gone; the rest start the frame as Stationary.
@@ -155,6 +168,8 @@ void Input::ResetForTesting() {
     std::lock_guard<std::mutex> lock(s.mutex);
     s.rawPointers.clear();
     s.rawKeys.clear();
+    s.rawText.clear();
+    s.text.clear();
     s.touches.clear();
     s.deferredUps.clear();
     s.held.clear();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/runtime/Math.h"
@@ -33,10 +35,13 @@ public:
     static bool GetKeyDown(KeyCode key);
     static bool GetKey(KeyCode key);
     static bool GetKeyUp(KeyCode key);
+    /// Text typed this frame (UTF-8).
+    static const std::string& inputString();
 
     /// Feeding (backend, tests). `position` in pixels, origin bottom-left.
     static void PushPointer(int fingerId, Vector2 position, PointerAction action);
     static void PushKey(KeyCode key, bool down);
+    static void PushText(std::string_view text);
 
     /// Frame loop only.
     static void BeginFrame();

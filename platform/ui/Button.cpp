@@ -26,16 +26,18 @@ void UIEvent::Invoke() {
     }
 }
 
-bool Button::IsInteractable() const {
-    if (!interactable || !isActiveAndEnabled())
-        return false;
-    for (const Transform* t = &transform(); t != nullptr; t = t->parent()) {
+bool InteractableInGroups(const Component& component) {
+    for (const Transform* t = &component.transform(); t != nullptr; t = t->parent()) {
         if (const auto* group = t->gameObject()->GetComponent<CanvasGroup>()) {
             if (!group->interactable)
                 return false;
         }
     }
     return true;
+}
+
+bool Button::IsInteractable() const {
+    return interactable && isActiveAndEnabled() && InteractableInGroups(*this);
 }
 
 void Button::OnPointerClick(const PointerEventData&) {

@@ -13,6 +13,10 @@ namespace engine {
 struct PointerEventData {
     int fingerId = 0;
     Vector2 position;
+    /// Movement since the previous event of this pointer (drags).
+    Vector2 delta;
+    /// Where the pointer went down.
+    Vector2 pressPosition;
 };
 
 /// Implemented by components that take pointer events. Events go to the first handler found
@@ -24,6 +28,17 @@ public:
     virtual void OnPointerUp(const PointerEventData&) {}
     /// Down and up on the same handler.
     virtual void OnPointerClick(const PointerEventData&) {}
+};
+
+/// Implemented by components that can be dragged (scroll views, sliders). A press that moves
+/// further than the drag threshold becomes a drag of the first such handler up the parents,
+/// and no click follows it.
+class IDragHandler {
+public:
+    virtual ~IDragHandler() = default;
+    virtual void OnBeginDrag(const PointerEventData&) {}
+    virtual void OnDrag(const PointerEventData&) {}
+    virtual void OnEndDrag(const PointerEventData&) {}
 };
 
 /// A list of parameterless callbacks, like a button's click event.
@@ -39,6 +54,34 @@ private:
     std::vector<std::pair<uint64_t, std::function<void()>>> m_callbacks;
     uint64_t m_nextId = 0;
 };
+
+/// A list of callbacks taking one value, like a toggle's or slider's change event.
+template <class T>
+class UIValueEvent {
+public:
+    uint64_t AddListener(std::function<void(T)> callback) {
+        m_callbacks.emplace_back(++m_nextId, std::move(callback));
+        return m_nextId;
+    }
+    void RemoveListener(uint64_t id) {
+        std::erase_if(m_callbacks, [id](const auto& entry) { return entry.first == id; });
+    }
+    void RemoveAllListeners() { m_callbacks.clear(); }
+    void Invoke(T value) {
+        auto callbacks = m_callbacks;
+        for (auto& [id, callback] : callbacks) {
+            if (callback)
+                callback(value);
+        }
+    }
+
+private:
+    std::vector<std::pair<uint64_t, std::function<void(T)>>> m_callbacks;
+    uint64_t m_nextId = 0;
+};
+
+/// True when nothing above `component` (a CanvasGroup) blocks interaction.
+bool InteractableInGroups(const Component& component);
 
 /// A clickable element: runs onClick when clicked while interactable (and not inside a
 /// CanvasGroup that is not interactable).

@@ -22,6 +22,9 @@ public:
     static Canvas* Of(const Component* element);
 };
 
+/// Clips everything below it to its own rectangle, for drawing and for pointer hits.
+class RectMask2D : public Component {};
+
 /// Fades and gates a subtree: alpha multiplies the graphics below; with interactable or
 /// blocksRaycasts off, nothing below takes pointer events.
 class CanvasGroup : public Component {

@@ -38,12 +38,13 @@ bool BlocksRaycasts(const Graphic* g) {
     return true;
 }
 
-IPointerHandler* HandlerOf(Graphic* g, LifetimeToken* token) {
+template <class H>
+H* FirstUp(Graphic* g, LifetimeToken* token) {
     for (Transform* t = &g->transform(); t != nullptr; t = t->parent()) {
         for (const auto& c : t->gameObject()->components()) {
             if (c->IsDestroyed())
                 continue;
-            if (auto* h = dynamic_cast<IPointerHandler*>(c.get())) {
+            if (auto* h = dynamic_cast<H*>(c.get())) {
                 *token = c->Token();
                 return h;
             }
@@ -52,10 +53,33 @@ IPointerHandler* HandlerOf(Graphic* g, LifetimeToken* token) {
     return nullptr;
 }
 
+IPointerHandler* HandlerOf(Graphic* g, LifetimeToken* token) {
+    return FirstUp<IPointerHandler>(g, token);
+}
+
 struct Press {
     IPointerHandler* handler = nullptr;
     LifetimeToken token;
+    IDragHandler* drag = nullptr;
+    LifetimeToken dragToken;
+    Vector2 start;
+    Vector2 last;
+    bool dragging = false;
 };
+
+constexpr float DRAG_THRESHOLD = 10.0f;
+
+bool InsideMasks(const Graphic* g, Vector2 p) {
+    for (const Transform* t = g->transform().parent(); t != nullptr; t = t->parent()) {
+        const GameObject* o = t->gameObject();
+        if (o->GetComponent<RectMask2D>() == nullptr)
+            continue;
+        const auto* rt = o->GetComponent<RectTransform>();
+        if (rt != nullptr && !rt->ScreenRect().Contains(p))
+            return false;
+    }
+    return true;
+}
 
 struct State {
     std::map<int, Press> presses;
@@ -87,7 +111,7 @@ Graphic* UIEventSystem::Raycast(Vector2 screenPosition) {
         if (!g->raycastTarget || !BlocksRaycasts(g))
             continue;
         const auto* rt = g->GetComponent<RectTransform>();
-        if (rt != nullptr && rt->ScreenRect().Contains(screenPosition))
+        if (rt != nullptr && rt->ScreenRect().Contains(screenPosition) && InsideMasks(g, screenPosition))
             return g;
     }
     return nullptr;
@@ -96,30 +120,51 @@ Graphic* UIEventSystem::Raycast(Vector2 screenPosition) {
 void UIEventSystem::Process() {
     State& s = S();
     for (const Touch& touch : Input::touches()) {
-        PointerEventData data{touch.fingerId, touch.position};
         if (touch.phase == TouchPhase::Began) {
             Press press;
-            if (Graphic* hit = Raycast(touch.position))
+            press.start = press.last = touch.position;
+            if (Graphic* hit = Raycast(touch.position)) {
                 press.handler = HandlerOf(hit, &press.token);
+                press.drag = FirstUp<IDragHandler>(hit, &press.dragToken);
+            }
             s.presses[touch.fingerId] = press;
             if (press.handler != nullptr)
-                press.handler->OnPointerDown(data);
-        } else if (touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled) {
-            auto it = s.presses.find(touch.fingerId);
-            if (it == s.presses.end())
-                continue;
-            Press press = it->second;
-            s.presses.erase(it);
-            if (press.handler == nullptr || !press.token.IsAlive())
-                continue;
-            press.handler->OnPointerUp(data);
-            if (touch.phase != TouchPhase::Ended || !press.token.IsAlive())
-                continue;
-            LifetimeToken upToken;
-            Graphic* hit = Raycast(touch.position);
-            if (hit != nullptr && HandlerOf(hit, &upToken) == press.handler)
-                press.handler->OnPointerClick(data);
+                press.handler->OnPointerDown({touch.fingerId, touch.position, {}, touch.position});
+            continue;
         }
+        auto it = s.presses.find(touch.fingerId);
+        if (it == s.presses.end())
+            continue;
+        Press& press = it->second;
+        PointerEventData data{touch.fingerId, touch.position, touch.position - press.last, press.start};
+        press.last = touch.position;
+        if (press.drag != nullptr && press.dragToken.IsAlive()) {
+            if (!press.dragging && (touch.position - press.start).magnitude() > DRAG_THRESHOLD) {
+                press.dragging = true;
+                PointerEventData begin = data;
+                begin.delta = touch.position - press.start;
+                press.drag->OnBeginDrag(begin);
+                if (press.dragToken.IsAlive())
+                    press.drag->OnDrag(begin);
+            } else if (press.dragging && (data.delta.x != 0 || data.delta.y != 0)) {
+                press.drag->OnDrag(data);
+            }
+        }
+        if (touch.phase != TouchPhase::Ended && touch.phase != TouchPhase::Canceled)
+            continue;
+        Press done = press;
+        s.presses.erase(it);
+        if (done.dragging && done.dragToken.IsAlive())
+            done.drag->OnEndDrag(data);
+        if (done.handler == nullptr || !done.token.IsAlive())
+            continue;
+        done.handler->OnPointerUp(data);
+        if (touch.phase != TouchPhase::Ended || done.dragging || !done.token.IsAlive())
+            continue;
+        LifetimeToken upToken;
+        Graphic* hit = Raycast(touch.position);
+        if (hit != nullptr && HandlerOf(hit, &upToken) == done.handler)
+            done.handler->OnPointerClick(data);
     }
 }
 
