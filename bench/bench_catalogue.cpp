@@ -1,5 +1,6 @@
-// Catalogue parse: engine::FromJsonText of a large song list into ListSongServersConfig
-// against a bare nlohmann::json::parse of the same text, the floor any JSON loader pays.
+// Catalogue parse of a 1,000-song list: ListSongServersReader (what the game uses for the
+// built-in, saved and downloaded lists), the generic record mapping engine::FromJsonText,
+// and a bare nlohmann::json::parse of the same text (the tree the mapping builds first).
 
 #include <benchmark/benchmark.h>
 
@@ -10,10 +11,11 @@
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Record.h"
 #include "profile/ListSongServersConfig.h"
+#include "profile/ListSongServersReader.h"
 
 namespace {
 
-constexpr int SONG_COUNT = 2000;
+constexpr int SONG_COUNT = 1000;
 
 // A list shaped like the built-in one, repeated to a server-sized catalogue.
 const std::string& CatalogueText() {
@@ -40,6 +42,22 @@ const std::string& CatalogueText() {
     }();
     return text;
 }
+
+void BM_CatalogueRead(benchmark::State& state) {
+    engine::Log::SetConsole(false);
+    const std::string& text = CatalogueText();
+    for (auto _ : state) {
+        ListSongServersConfig config;
+        const bool ok = ListSongServersReader::Read(text, config);
+        if (!ok || config.ListSong.size() != static_cast<size_t>(SONG_COUNT)) {
+            state.SkipWithError("the catalogue did not read back whole");
+            break;
+        }
+        benchmark::DoNotOptimize(config.ListSong.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_CatalogueRead)->Unit(benchmark::kMillisecond);
 
 void BM_CatalogueFromJsonText(benchmark::State& state) {
     engine::Log::SetConsole(false);

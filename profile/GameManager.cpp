@@ -9,10 +9,14 @@
 #include "framework/CVGameConfig.h"
 #include "framework/GameDataFilePath.h"
 #include "framework/ListExtension.h"
+#include "framework/StorageManager.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/Reachability.h"
 #include "platform/runtime/Input.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Resources.h"
 #include "platform/storage/SaveFileStore.h"
+#include "profile/ListSongServersReader.h"
 
 namespace {
 constexpr const char* TAG = "[GameManager]";
@@ -82,6 +86,23 @@ std::optional<std::string> LoadSavedText(std::string_view file, std::string_view
     }
     return std::move(stored.value);
 }
+
+/// `file` under the storage base `base`.
+std::string StorageAddress(const std::string& base, std::string_view file) {
+    std::string url = base;
+    if (!url.empty() && url.back() == '/')
+        url.pop_back();
+    url += '/';
+    url += file;
+    return url;
+}
+
+void LogFailedDownload(std::string_view what, const std::string& url,
+                       const engine::net::HttpResponse& response) {
+    engine::Log::Warning(TAG, engine::Concat("the ", what, " could not be fetched from \"", url, "\" (",
+                                             engine::net::ToString(response.Result), ", status ",
+                                             response.Status, "); the catalogue stays as it is"));
+}
 }  // namespace
 
 GameManager::BackActionId GameManager::AddButtonBackAction(BackAction action) {
@@ -139,6 +160,8 @@ void GameManager::Update() {
 }
 
 void GameManager::OnDestroy() {
+    m_versionRequest.Cancel();
+    m_listRequest.Cancel();
     for (uint64_t id : m_sceneLoadedHooks)
         engine::SceneManager::RemoveSceneLoaded(id);
     m_sceneLoadedHooks.clear();
@@ -211,8 +234,8 @@ void GameManager::UpdateStorageURL() {
     if (urls.empty())
         return;
     m_urlStorage = urls.front();
-    if (Hooks.SetupStorageURLBackup)
-        Hooks.SetupStorageURLBackup(urls);
+    if (StorageManager* storage = StorageManager::Instance())
+        storage->SetupURLBackup(urls);
 }
 
 void GameManager::LoadLocalizeSupport() {
@@ -237,6 +260,7 @@ void GameManager::InitializePiano() {
         CVGameConfig::Instance()->FirstSongID = 200001;
     LoadGameDataVersion();
     LoadListSongServers();
+    DownloadGameDataVersion();
 }
 
 void GameManager::LoadGameDataVersion() {
@@ -293,7 +317,7 @@ void GameManager::LoadListSongServers() {
         source = "built-in " + std::string(baseName);
     }
     ListSongServersConfig parsed;
-    if (text && engine::FromJsonText(*text, parsed, source)) {
+    if (text && ListSongServersReader::Read(*text, parsed, source)) {
         ListSong = std::move(parsed);
         return;
     }
@@ -302,7 +326,7 @@ void GameManager::LoadListSongServers() {
         std::optional<std::string> builtIn = engine::Resources::TryLoadText(located);
         if (!builtIn)
             builtIn = engine::Resources::TryLoadText(baseName);
-        if (builtIn && engine::FromJsonText(*builtIn, parsed, "built-in ListSongServers")) {
+        if (builtIn && ListSongServersReader::Read(*builtIn, parsed, "built-in ListSongServers")) {
             engine::Log::Warning(
                 TAG, engine::Concat("the ", source, " cannot be parsed; using the built-in list"));
             ListSong = std::move(parsed);
@@ -311,6 +335,151 @@ void GameManager::LoadListSongServers() {
     }
     engine::Log::Error(TAG, engine::Concat("no song catalogue could be loaded (tried ", source,
                                            "); the catalogue stays as it was"));
+}
+
+bool GameManager::IsRefreshingCatalogue() const {
+    return (m_versionRequest.IsValid() && !m_versionRequest.IsDone()) ||
+           (m_listRequest.IsValid() && !m_listRequest.IsDone());
+}
+
+void GameManager::DownloadGameDataVersion() {
+    if (IsRefreshingCatalogue()) {
+        engine::Log::Info(TAG, "a catalogue refresh is already running");
+        return;
+    }
+    if (m_urlStorage.empty()) {
+        engine::Log::Info(TAG, "no storage base address; the catalogue is not refreshed");
+        return;
+    }
+    if (!m_gameDataVersion) {
+        engine::Log::Info(TAG, "no catalogue version in use; the catalogue is not refreshed this run");
+        return;
+    }
+    if (engine::net::Reachability::Get() == engine::net::NetworkReachability::NotReachable) {
+        engine::Log::Info(TAG, "offline; the catalogue is not refreshed");
+        return;
+    }
+    const std::string url = StorageAddress(
+        m_urlStorage, std::string(GameDataFilePath::GAME_CONFIG_VERSION_PATH) + std::string(DATA_EXTENSION));
+    engine::LifetimeToken token = Token();
+    m_versionRequest = engine::net::HttpClient::Instance().Get(
+        url, [this, token, url](const engine::net::HttpResponse& response) {
+            if (!token.IsAlive())
+                return;
+            if (!response.IsSuccess()) {
+                LogFailedDownload("catalogue version", url, response);
+                return;
+            }
+            OnGameDataVersionDownloaded(url, response.Body);
+        });
+}
+
+void GameManager::OnGameDataVersionDownloaded(const std::string& url, const std::string& body) {
+    const nlohmann::json document = nlohmann::json::parse(body, nullptr, false);
+    if (document.is_discarded() || !document.is_object() || !document.contains("Version") ||
+        !document["Version"].is_number_integer() || !document.contains("VersionSongServes") ||
+        !document["VersionSongServes"].is_number_integer()) {
+        engine::Log::Warning(
+            TAG, engine::Concat("the reply from \"", url, "\" is not a catalogue version document; ignored"));
+        return;
+    }
+    GameConfigVersion fetched;
+    if (!engine::FromJson(document, fetched, "downloaded GameConfigVersion") || !m_gameDataVersion)
+        return;
+    if (fetched.Version <= m_gameDataVersion->Version) {
+        engine::Log::Info(TAG, engine::Concat("the catalogue is current (version ",
+                                              m_gameDataVersion->Version, ", server ", fetched.Version, ")"));
+        return;
+    }
+    if (!CheckVersionToDownloadFile(fetched, body)) {
+        engine::Log::Info(TAG, engine::Concat("server catalogue version ", fetched.Version,
+                                              " announces no list newer than the one in use"));
+    }
+}
+
+bool GameManager::CheckVersionToDownloadFile(const GameConfigVersion& newConfigVersion,
+                                             std::string versionText) {
+    if (ListSong.Version >= newConfigVersion.VersionSongServes)
+        return false;
+    DownloadSongServers(std::move(versionText));
+    return true;
+}
+
+void GameManager::DownloadSongServers(std::string versionText) {
+    if (m_urlStorage.empty())
+        return;
+    const std::string file =
+        GetFileNameSpecificLocation(GameDataFilePath::LIST_SONG_SERVERS_PATH) + std::string(DATA_EXTENSION);
+    const std::string url = StorageAddress(m_urlStorage, file);
+    engine::LifetimeToken token = Token();
+    m_listRequest.Cancel();
+    m_listRequest = engine::net::HttpClient::Instance().Get(
+        url, [this, token, url, file,
+              versionText = std::move(versionText)](const engine::net::HttpResponse& response) {
+            if (!token.IsAlive())
+                return;
+            if (!response.IsSuccess()) {
+                LogFailedDownload("catalogue", url, response);
+                return;
+            }
+            OnSongServersDownloaded(file, response.Body, versionText);
+        });
+}
+
+void GameManager::OnSongServersDownloaded(const std::string& file, const std::string& body,
+                                          const std::string& versionText) {
+    ListSongServersConfig fetched;
+    if (!ListSongServersReader::Read(body, fetched, "downloaded " + file)) {
+        engine::Log::Warning(TAG,
+                             engine::Concat("the downloaded \"", file, "\" is not a catalogue; ignored"));
+        return;
+    }
+    if (fetched.ListSong.empty()) {
+        engine::Log::Warning(TAG, engine::Concat("the downloaded \"", file, "\" holds no songs; ignored"));
+        return;
+    }
+    const int appVersion = CVGameConfig::HasInstance() ? CVGameConfig::Instance()->APKVersionConfig : 0;
+    if (appVersion < fetched.MinVersionSupport) {
+        engine::Log::Info(TAG, engine::Concat("the downloaded \"", file, "\" needs catalogue version ",
+                                              fetched.MinVersionSupport, " of the app (this one has ",
+                                              appVersion, "); ignored"));
+        return;
+    }
+    // The version document goes out only after its list, so that a list that was not saved
+    // is fetched again on a later start.
+    if (!SaveCatalogueFile(file, body, "catalogue"))
+        return;
+    ListSong = std::move(fetched);
+    engine::Log::Info(
+        TAG, engine::Concat("catalogue version ", ListSong.Version, " from the storage server is in use"));
+    if (!versionText.empty()) {
+        SaveCatalogueFile(
+            std::string(GameDataFilePath::GAME_CONFIG_VERSION_PATH) + std::string(DATA_EXTENSION),
+            versionText, "catalogue version");
+    }
+}
+
+bool GameManager::SaveCatalogueFile(const std::string& file, const std::string& text, std::string_view what) {
+    const engine::SaveSettings& settings = CVGameConfig::SaveSetting();
+    if (engine::SaveFileStore::Save(CVGameConfig::SAVE_KEY, text, file, settings))
+        return true;
+    // The store never overwrites a copy it cannot read. Such a copy holds nothing the
+    // server cannot send again, so it goes; a readable one is kept.
+    const engine::LoadStatus existing =
+        engine::SaveFileStore::Load(CVGameConfig::SAVE_KEY, file, settings).status;
+    const bool unreadable = existing != engine::LoadStatus::Ok &&
+                            existing != engine::LoadStatus::MissingFile &&
+                            existing != engine::LoadStatus::MissingKey;
+    if (unreadable && engine::SaveFileStore::DeleteFile(file, settings) &&
+        engine::SaveFileStore::Save(CVGameConfig::SAVE_KEY, text, file, settings)) {
+        engine::Log::Warning(TAG,
+                             engine::Concat("the saved ", what, " \"", file,
+                                            "\" could not be read and was replaced by the downloaded one"));
+        return true;
+    }
+    engine::Log::Error(TAG, engine::Concat("the downloaded ", what, " could not be saved as \"", file,
+                                           "\"; the previous copy is kept"));
+    return false;
 }
 
 std::string GameManager::GetFileNameSpecificLocation(std::string_view fileName) {

@@ -10,6 +10,7 @@
 
 #include "framework/SingletonMono.h"
 #include "gameplay/SongMusicDataModel.h"
+#include "platform/net/HttpRequestHandle.h"
 #include "platform/runtime/SceneManager.h"
 #include "profile/GameConfigVersion.h"
 #include "profile/ListSongServersConfig.h"
@@ -25,13 +26,11 @@ public:
     /// Extension of the catalogue's save-file copies.
     static constexpr std::string_view DATA_EXTENSION = ".json";
 
-    /// Calls into subsystems wired in from outside (ads facade, storage facade, device,
-    /// analytics). Each one may be left unset.
+    /// Calls into subsystems wired in from outside (ads facade, device, analytics). Each one
+    /// may be left unset.
     struct GameManagerHooks {
         /// Hands the applied remote configuration to the ads facade.
         std::function<void(const RemoteConfigDataModel&)> SetupAdsConfig;
-        /// Hands the storage base addresses to the storage facade as its fallback chain.
-        std::function<void(const std::vector<std::string>&)> SetupStorageURLBackup;
         /// The device's network country code (may be empty).
         std::function<std::string()> NetworkCountryCode;
         /// The device's system language by name ("English", "Czech", ...).
@@ -85,7 +84,7 @@ public:
     /// address and the localized-catalogue lists, and saves it when `isSaveFile` is set.
     void UpdateNewRemoteconfig(const RemoteConfigDataModel& newRemoteData, bool isSaveFile);
     /// With scene-set storage addresses: the first becomes the catalogue's base address and
-    /// the whole list goes to the storage facade.
+    /// the whole list goes to the storage manager as its fallback chain.
     void UpdateStorageURL();
     /// Parses the record's LocalizeSupport text; an empty text gives empty lists, a bad one
     /// keeps the previous lists.
@@ -100,7 +99,7 @@ public:
     ListSongServersConfig ListSong;
 
     /// Catalogue start: with remote SongIndex 1 the first song becomes 200001; then the
-    /// version document and the list are loaded.
+    /// version document and the list are loaded and the refresh from the storage server starts.
     void InitializePiano();
     /// Chooses the version document: the built-in one unless the saved copy is newer.
     void LoadGameDataVersion();
@@ -108,6 +107,23 @@ public:
     /// the saved one, else the saved copy; a located name without a built-in list falls
     /// back to the global built-in list.
     void LoadListSongServers();
+    /// The refresh: one GET (no retry) of the version document from the storage base. A
+    /// document whose Version is above the one in use starts the list download when it
+    /// announces a newer list (see CheckVersionToDownloadFile). Nothing is requested when
+    /// offline, without a storage base, without a version document in use, or while a
+    /// refresh is still running. A failed request or a reply of the wrong shape is logged
+    /// and changes nothing.
+    void DownloadGameDataVersion();
+    /// Downloads the located list (located anew) and, when it is a catalogue with songs whose
+    /// MinVersionSupport the app meets, saves it and puts it in use; only then is
+    /// `versionText` (the server's version document, when given) saved, so that a list that
+    /// never arrived is fetched again on a later start.
+    void DownloadSongServers(std::string versionText = {});
+    /// True when the catalogue in use is older than the list `newConfigVersion` announces;
+    /// the list download (carrying `versionText`) is then started.
+    bool CheckVersionToDownloadFile(const GameConfigVersion& newConfigVersion, std::string versionText = {});
+    /// True while a request of the refresh is in flight.
+    bool IsRefreshingCatalogue() const;
     /// The list name for this player: by remote SongIndex, else by country, else by region,
     /// else `fileName` unchanged.
     std::string GetFileNameSpecificLocation(std::string_view fileName);
@@ -141,4 +157,13 @@ private:
     std::string m_urlStorage;
     std::optional<GameConfigVersion> m_gameDataVersion;
     bool m_isNewerConfigInAPK = true;
+    engine::net::HttpRequestHandle m_versionRequest;
+    engine::net::HttpRequestHandle m_listRequest;
+
+    /// Saves `text` as the save file `file`; a copy that cannot be read blocks the save, so
+    /// it is deleted and the save made once more. False (logged) when the text is not saved.
+    bool SaveCatalogueFile(const std::string& file, const std::string& text, std::string_view what);
+    void OnGameDataVersionDownloaded(const std::string& url, const std::string& body);
+    void OnSongServersDownloaded(const std::string& file, const std::string& body,
+                                 const std::string& versionText);
 };

@@ -283,11 +283,14 @@ int ProfileManager::Music_GetHighscoreTaked(int songID) const {
 void ProfileManager::Music_TakeStar(int songID, int star) {
     int gain = 0;
     if (MuiscSongDataModel* entry = FindMusicEntry(UserData.ListMusicData, songID)) {
-        if (star < 1)
+        // A count at or below the best would lower the best and the total: not a new best.
+        if (star < 1 || star <= entry->HighStar)
             return;
         gain = star - entry->HighStar;
         entry->HighStar = star;
     } else {
+        if (star < 0)
+            return;
         UserData.ListMusicData.push_back(MuiscSongDataModel{songID, 0, star});
         gain = star;
     }

@@ -110,8 +110,9 @@ public:
     int Music_GetStarTaked(int songID) const;
     /// Best score of the song, 0 when it has no entry.
     int Music_GetHighscoreTaked(int songID) const;
-    /// Records a new best star count (the caller passes only a count above the recorded
-    /// best): raises the total, saves, submits and logs the gain.
+    /// Records a new best star count: raises the total, saves, submits and logs the gain. A
+    /// count not above the song's recorded best (or below 1) changes nothing, so a worse
+    /// result never lowers the best or the total; a negative count is ignored for a new song.
     void Music_TakeStar(int songID, int star);
     /// Records a new best score; a score not above the best changes nothing.
     void Music_TakeHighscore(int songID, int score);

@@ -13,6 +13,7 @@
 #include "platform/runtime/Paths.h"
 #include "platform/runtime/Resources.h"
 #include "profile/GameManager.h"
+#include "profile/ListSongServersReader.h"
 #include "tests/profile/ProfileTestSupport.h"
 #include "tests/support/Headless.h"
 
@@ -188,6 +189,66 @@ TEST_F(CatalogueTest, SongIndexOneMovesTheFirstSong) {
     EXPECT_EQ(CVGameConfig::Instance()->FirstSongID, 200001);
     EXPECT_EQ(FirstSongID(), 1) << "no list of index 1: the global list";
     engine::Log::SetEnabled(true);
+}
+
+/// The catalogue reader skips the JSON tree; it must give what the record mapping gives:
+/// the same result, the same records and the same warning lines.
+TEST(CatalogueReader, ReadsEveryDocumentAsTheRecordMappingDoes) {
+    testsupport::HeadlessRuntime runtime;
+    const std::optional<std::string> shipped = engine::Resources::TryLoadText("ListSongServers");
+    ASSERT_TRUE(shipped);
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"the shipped catalogue", *shipped},
+        {"empty object", "{}"},
+        {"wrong types everywhere",
+         R"({"Version": "3", "MinVersionSupport": 1.0, "ListSong": [5, {"ID": 2.5, "Name": 7,
+             "SongLabels": [1, "x", {}, [2], 2.0], "Price": {"Type": "VIP", "Value": 2}, "Tags": "none",
+             "IsLocal": 1, "ThemesID": 3e0, "Difficult": null, "Author": ["a"], "SongNameDownload": {"x": 1},
+             "Extra": {"a": [1, {"b": 2}]}}, [1], {"ID": 4, "Price": 5}, null, true]})"},
+        {"duplicate keys",
+         R"({"ListSong": [{"ID": 1}], "ListSong": [{"ID": 2, "ID": 3, "Price": {"Value": 1},
+             "Price": {"Type": 2}}], "Version": 1, "Version": "x", "MinVersionSupport": 2})"},
+        {"integer ranges",
+         R"({"Version": 4294967296, "MinVersionSupport": -2147483649, "ListSong": [{"ID": 2147483647,
+             "BackgroundID": -2147483648, "ThemesID": 1e10, "Difficult": -2147483648.0,
+             "Tags": [2147483648, -1, 1.5, 1e2]}]})"},
+        {"escaped text", R"({"ListSong": [{"Name": "F\u00fcr \"Elise\"\n", "Author": "\ud83c\udfb5"}]})"},
+        {"a list that is not a list", R"({"ListSong": {"ID": 1}, "Version": 2})"},
+        {"not JSON", "[oops"},
+        {"empty text", ""},
+        {"trailing text", R"({"Version": 1} {"Version": 2})"},
+        {"unterminated", R"({"Version": 1, "ListSong": [{"ID": 1, "SongLabels": [1)"},
+        {"an array", "[1, 2]"},
+        {"a number", "5"},
+        {"a text", R"("catalogue")"},
+        {"null", "null"},
+    };
+    for (const auto& [name, text] : cases) {
+        SCOPED_TRACE(name);
+        ListSongServersConfig viaRecord;
+        viaRecord.Version = -7;  // must stay when the text is refused
+        ListSongServersConfig viaReader = viaRecord;
+        bool recordOk = false;
+        bool readerOk = false;
+        std::vector<std::string> recordLines;
+        std::vector<std::string> readerLines;
+        {
+            testsupport::LogCapture capture;
+            recordOk = engine::FromJsonText(text, viaRecord, "catalogue");
+            recordLines = capture.Lines();
+        }
+        {
+            testsupport::LogCapture capture;
+            readerOk = ListSongServersReader::Read(text, viaReader, "catalogue");
+            readerLines = capture.Lines();
+        }
+        EXPECT_EQ(readerOk, recordOk);
+        EXPECT_EQ(engine::ToJsonText(viaReader), engine::ToJsonText(viaRecord));
+        // The reader warns in document order, the mapping in field order.
+        std::sort(readerLines.begin(), readerLines.end());
+        std::sort(recordLines.begin(), recordLines.end());
+        EXPECT_EQ(readerLines, recordLines);
+    }
 }
 
 TEST(ShippedCatalogue, TheBuiltInCatalogueLoadsWithTenSongsOfEveryDifficultyAndPrice) {

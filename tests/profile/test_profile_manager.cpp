@@ -83,6 +83,11 @@ constexpr int FRAMES_PAST_WRITE = 13;
 TEST_F(ProfileManagerTest, RequestsAreThrottledAndTheWriteCarriesTheStateAtWriteTime) {
     StartWithSavedProfile();
     runtime.Step();
+    int writes = 0;
+    engine::files::SetBeforeRenameHookForTesting([&writes](const fs::path& temp) {
+        if (temp.filename().string().rfind("user_data.tmp", 0) == 0)
+            ++writes;
+    });
     pm->UserData.Coin = 1;
     pm->SaveLocalUserData();  // accepted: written 0.2 s from now
     runtime.Step(6);          // 0.1 s later
@@ -93,6 +98,7 @@ TEST_F(ProfileManagerTest, RequestsAreThrottledAndTheWriteCarriesTheStateAtWrite
     pm->UserData.Coin = 3;  // changed with no request at all, still before the write
     runtime.Step(FRAMES_PAST_WRITE - FRAMES_BEFORE_WRITE);
     EXPECT_EQ(SavedCoin(), 3) << "one write, with the record as it is at write time";
+    EXPECT_EQ(writes, 1);
     EXPECT_FALSE(pm->HasUnsavedChanges());
 
     pm->UserData.Coin = 4;
@@ -208,6 +214,15 @@ TEST(ProfileManagerLoad, AnUnreadableSaveFileIsMovedAsideWithItsBytesAndANewProf
              engine::SaveSettings other = CVGameConfig::SaveSetting();
              other.password = "someone else";
              engine::SaveFileStore::Save(CVGameConfig::SAVE_KEY, "{\"Coin\":50}", USER_DATA, other);
+         }},
+        {"a sealed byte altered",
+         [] {
+             WriteSaved(USER_DATA, "{\"Coin\":50}");
+             const fs::path path = engine::SaveFileStore::PathOf(USER_DATA, CVGameConfig::SaveSetting());
+             std::string bytes = engine::files::ReadFile(path).value_or("");
+             ASSERT_GT(bytes.size(), 8u);
+             bytes[bytes.size() - 5] = static_cast<char>(bytes[bytes.size() - 5] ^ 0x40);
+             WriteRawSaveFile(USER_DATA, bytes);
          }},
         {"a value that is not a profile document", [] { WriteSaved(USER_DATA, "[1, 2, 3]"); }},
         {"a value that is not JSON", [] { WriteSaved(USER_DATA, "{\"Coin\": 5"); }},

@@ -137,6 +137,30 @@ TEST_F(ProfileStarsTest, RaisingASongAddsOnlyTheGainAndAZeroCountChangesNothing)
     EXPECT_EQ(pm->Music_GetStarTaked(999), 0);
 }
 
+TEST_F(ProfileStarsTest, AWorseStarCountNeverLowersTheBestOrTheTotal) {
+    pm->Music_TakeStar(1, 3);
+    pm->Music_TakeStar(2, 1);
+    Settle();
+    const int submitted = submissions;
+    const size_t logged = starLogs.size();
+    const int events = starEvents;
+    for (int worse : {3, 2, 1, -1}) {
+        SCOPED_TRACE(worse);
+        pm->Music_TakeStar(1, worse);
+        EXPECT_EQ(pm->Music_GetStarTaked(1), 3);
+        EXPECT_EQ(pm->User_StarCollected(), 4);
+        EXPECT_EQ(pm->Level(), 2);
+    }
+    pm->Music_TakeStar(3, -2);
+    EXPECT_EQ(pm->Music_GetStarTaked(3), 0);
+    EXPECT_EQ(pm->UserData.ListMusicData.size(), 2u) << "a negative count creates no entry";
+    EXPECT_EQ(pm->User_StarCollected(), 4);
+    EXPECT_EQ(submissions, submitted);
+    EXPECT_EQ(starLogs.size(), logged);
+    EXPECT_EQ(starEvents, events);
+    EXPECT_FALSE(pm->HasUnsavedChanges());
+}
+
 TEST_F(ProfileStarsTest, AHighScoreIsKeptOnlyWhenHigher) {
     pm->Music_TakeHighscore(5, 300);
     EXPECT_EQ(pm->Music_GetHighscoreTaked(5), 300);

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "framework/AmazonStorageController.h"
 #include "framework/CVGameConfig.h"
+#include "framework/StorageManager.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Paths.h"
@@ -137,18 +139,22 @@ TEST_F(RemoteConfigTest, ApplyingARecordRunsItsStepsInOrderAndSavesOnlyWhenAsked
     GameManager::Hooks.SetupAdsConfig = [&](const RemoteConfigDataModel& config) {
         EXPECT_EQ(gm->RemoteConfigData().SongIndex, config.SongIndex)
             << "stored before the ads facade hears of it";
-        steps.push_back("ads " + std::to_string(config.SongIndex));
-    };
-    GameManager::Hooks.SetupStorageURLBackup = [&](const std::vector<std::string>& urls) {
-        steps.push_back("storage " + std::to_string(urls.size()));
+        steps.push_back("ads " + std::to_string(config.SongIndex) +
+                        (StorageManager::HasInstance() ? " (storage set up)" : ""));
     };
     RemoteConfigDataModel fetched;
     fetched.SongIndex = 4;
     fetched.LocalizeSupport =
         R"({"ListCountry": ["VN"], "ListRegion": [{"ID": "asia", "ListCountry": ["TH"]}]})";
     gm->UpdateNewRemoteconfig(fetched, false);
-    EXPECT_EQ(steps, (std::vector<std::string>{"ads 4", "storage 2"}));
+    EXPECT_EQ(steps, (std::vector<std::string>{"ads 4"})) << "the ads facade first, then the storage manager";
     EXPECT_EQ(gm->UrlStorage(), "https://a.example");
+    ASSERT_TRUE(StorageManager::HasInstance());
+    const auto* controller =
+        dynamic_cast<const AmazonStorageController*>(StorageManager::Instance()->StorageController());
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(controller->Urls(), (std::vector<std::string>{"https://a.example", "https://b.example"}))
+        << "the whole list is the storage manager's fallback chain";
     EXPECT_EQ(gm->GetLocalizeSupport().ListCountry, (std::vector<std::string>{"VN"}));
     ASSERT_EQ(gm->GetLocalizeSupport().ListRegion.size(), 1u);
     EXPECT_EQ(gm->GetLocalizeSupport().ListRegion[0].ID, "asia");
@@ -186,6 +192,84 @@ TEST(ShippedRemoteConfig, TheBuiltInCopyHoldsEveryKeyAndReadsCleanly) {
     RemoteConfigDataModel config;
     ASSERT_TRUE(engine::FromJsonText(*text, config));
     EXPECT_FALSE(log.Contains("[Record]", engine::LogLevel::Warning));
+}
+
+/// The remote values are copied into the record field by field through its field table.
+TEST(RemoteConfigFields, EveryFieldIsReachableByNameAsTextBoolIntOrFloat) {
+    const std::vector<std::pair<std::string_view, engine::FieldKind>> samples = {
+        {"SongIndex", engine::FieldKind::Int32},
+        {"InterstitialTimeShow", engine::FieldKind::Float},
+        {"SongUseCountry", engine::FieldKind::Bool},
+        {"CUpdateMinVersion", engine::FieldKind::String},
+    };
+    for (const auto& [name, kind] : samples) {
+        const auto* field = engine::FindField<RemoteConfigDataModel>(name);
+        ASSERT_NE(field, nullptr) << name;
+        EXPECT_EQ(field->kind, kind) << name;
+    }
+    for (const auto& field : engine::Fields<RemoteConfigDataModel>()) {
+        EXPECT_NE(field.kind, engine::FieldKind::Other) << field.name;
+        EXPECT_NE(field.kind, engine::FieldKind::Double) << field.name << " should be a 32-bit float";
+        EXPECT_NE(field.kind, engine::FieldKind::Int64) << field.name;
+    }
+}
+
+TEST(RemoteConfigFields, AValueThatDoesNotConvertLeavesTheFieldAsItWas) {
+    struct Case {
+        const char* field;
+        engine::FieldValue value;
+        bool stored;
+        engine::FieldValue expected;  // the field afterwards
+    };
+    const std::vector<Case> cases = {
+        {"SongIndex", int64_t{2}, true, int64_t{2}},
+        {"SongIndex", 3.0, true, int64_t{3}},
+        {"SongIndex", 2.5, false, int64_t{0}},
+        {"SongIndex", int64_t{1} << 40, false, int64_t{0}},
+        {"SongIndex", std::string("2"), false, int64_t{0}},
+        {"SongIndex", true, false, int64_t{0}},
+        {"InterstitialTimeShow", 12.5, true, 12.5},
+        {"InterstitialTimeShow", int64_t{7}, true, 7.0},
+        {"InterstitialTimeShow", 1e300, false, 30.0},
+        {"InterstitialTimeShow", std::string("12"), false, 30.0},
+        {"SongUseCountry", false, true, false},
+        {"SongUseCountry", int64_t{0}, true, false},
+        {"SongUseCountry", int64_t{2}, false, true},
+        {"SongUseCountry", std::string("false"), false, true},
+        {"CUpdateMinVersion", std::string("1.2.0"), true, std::string("1.2.0")},
+        {"CUpdateMinVersion", int64_t{120}, false, std::string()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " index " + std::to_string(c.value.index()));
+        const auto* field = engine::FindField<RemoteConfigDataModel>(c.field);
+        ASSERT_NE(field, nullptr);
+        RemoteConfigDataModel record;
+        EXPECT_EQ(field->set(record, c.value), c.stored);
+        EXPECT_EQ(field->get(record), c.expected);
+    }
+}
+
+TEST(RemoteConfigFields, ASavedCopyWithWrongTypedValuesKeepsTheirDefaultsAndLoadsTheRest) {
+    testsupport::HeadlessRuntime runtime;
+    testsupport::LogCapture log;
+    AssetsDirGuard assetsGuard;
+    testsupport::TempDir assets;
+    engine::Paths::SetAssetsDir(assets.path());
+    GameManager::Hooks = {};
+    WriteSaved(REMOTE_CONFIG, R"({"SongIndex": "2", "RateMinStar": 4.0, "InterstitialTimeShow": 12,
+                                  "SongUseCountry": 1, "URLPolicy": 5, "FirstSongID": 9, "Unknown": [1]})");
+    const RemoteConfigDataModel& config = GameManager::Instance()->RemoteConfigData();
+    EXPECT_EQ(config.SongIndex, 0);
+    EXPECT_EQ(config.RateMinStar, 4);
+    EXPECT_FLOAT_EQ(config.InterstitialTimeShow, 12.0f);
+    EXPECT_TRUE(config.SongUseCountry);
+    EXPECT_EQ(config.URLPolicy, "");
+    EXPECT_EQ(config.FirstSongID, 9);
+    for (const char* name : {"SongIndex", "SongUseCountry", "URLPolicy"}) {
+        EXPECT_TRUE(log.Contains(std::string("\"") + name + "\" expected", engine::LogLevel::Warning))
+            << name;
+    }
+    EXPECT_FALSE(log.Contains("using the built-in copy")) << "a readable copy is used";
 }
 
 }  // namespace
