@@ -1,5 +1,7 @@
 #include "profile/ProfileManager.h"
 
+#include "profile/UserProfileDatabase.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -17,10 +19,6 @@
 
 namespace {
 constexpr const char* TAG = "[ProfileManager]";
-
-std::vector<int> CallOrEmpty(const std::function<std::vector<int>()>& provider) {
-    return provider ? provider() : std::vector<int>{};
-}
 
 MuiscSongDataModel* FindMusicEntry(std::vector<MuiscSongDataModel>& list, int songID) {
     for (MuiscSongDataModel& entry : list) {
@@ -122,7 +120,8 @@ void ProfileManager::BackupCorruptFile(std::string_view reason) {
 
 void ProfileManager::CreateNewUserData() {
     UserData = UserDataModel{};
-    UserData.CreateDefaultNewData(CallOrEmpty(Hooks.FreeAvatarIDs), CallOrEmpty(Hooks.FreeFrameIDs));
+    UserData.CreateDefaultNewData(UserProfileDatabase::Instance().FreeAvatarIDs(),
+                                  UserProfileDatabase::Instance().FreeFrameIDs());
     if (UserData.FirstTimePlayGame.empty())
         UserData.FirstTimePlayGame = engine::DateTime::Now().ToStorageText();
     SaveLocalUserData(true);
@@ -210,8 +209,8 @@ void ProfileManager::OnSignOutFirebase() {
 }
 
 void ProfileManager::CreateDefaultAvatarAndFrame() {
-    UserData.CreateDefaultAvatarAndFrameData(CallOrEmpty(Hooks.FreeAvatarIDs),
-                                             CallOrEmpty(Hooks.FreeFrameIDs));
+    UserData.CreateDefaultAvatarAndFrameData(UserProfileDatabase::Instance().FreeAvatarIDs(),
+                                             UserProfileDatabase::Instance().FreeFrameIDs());
 }
 
 void ProfileManager::SetIsTutorialSongPlaying(bool value) {

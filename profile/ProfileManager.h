@@ -34,12 +34,9 @@ public:
     /// Save-file name of the profile.
     static constexpr std::string_view USER_DATA_FILE = "user_data";
 
-    /// Calls into subsystems that are wired in from outside (item database, analytics,
-    /// leaderboard, game reload, premium status). Each one may be left unset.
+    /// Calls into subsystems that are wired in from outside (analytics, leaderboard, game
+    /// reload, premium status). Each one may be left unset.
     struct ProfileHooks {
-        /// Ids of the free avatars and frames, in database order.
-        std::function<std::vector<int>()> FreeAvatarIDs;
-        std::function<std::vector<int>()> FreeFrameIDs;
         /// Sets analytics user properties (name, value), in order, in one call.
         std::function<void(const std::vector<std::pair<std::string, std::string>>& properties)>
             SetUserProperties;

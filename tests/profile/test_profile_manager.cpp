@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -17,6 +19,7 @@
 #include "platform/runtime/Time.h"
 #include "platform/runtime/World.h"
 #include "profile/ProfileManager.h"
+#include "profile/UserProfileDatabase.h"
 #include "tests/profile/ProfileTestSupport.h"
 #include "tests/support/Headless.h"
 
@@ -161,17 +164,21 @@ TEST_F(ProfileManagerTest, ARequestAtLaunchIsWritten) {
 }
 
 TEST_F(ProfileManagerTest, WithoutASaveFileANewProfileIsCreatedAndWritten) {
-    ProfileManager::Hooks.FreeAvatarIDs = [] { return std::vector<int>{3, 5}; };
-    ProfileManager::Hooks.FreeFrameIDs = [] { return std::vector<int>{7}; };
+    const std::vector<int> freeAvatars = UserProfileDatabase::Instance().FreeAvatarIDs();
+    const std::vector<int> freeFrames = UserProfileDatabase::Instance().FreeFrameIDs();
+    ASSERT_FALSE(freeAvatars.empty());
+    ASSERT_FALSE(freeFrames.empty());
     auto wall = std::make_shared<engine::ManualWallClock>(
         std::chrono::sys_days{std::chrono::year{2026} / 3 / 4} + std::chrono::hours{5});
     engine::Time::SetWallClock(wall);
     Start();
     const UserDataModel& data = pm->UserData;
     EXPECT_EQ(data.Level, 1);
-    EXPECT_EQ(data.AvatarUnlocked, (std::vector<int>{3, 5}));
-    EXPECT_TRUE(data.AvatarID == 3 || data.AvatarID == 5) << data.AvatarID;
-    EXPECT_EQ(data.FrameID, 7);
+    EXPECT_EQ(data.AvatarUnlocked, freeAvatars) << "a new profile owns the free avatars of the table";
+    EXPECT_NE(std::find(freeAvatars.begin(), freeAvatars.end(), data.AvatarID), freeAvatars.end())
+        << data.AvatarID;
+    EXPECT_NE(std::find(freeFrames.begin(), freeFrames.end(), data.FrameID), freeFrames.end())
+        << data.FrameID;
     EXPECT_EQ(data.FirstTimePlayGame, "2026-03-04 05:00:00");
     runtime.Step(FRAMES_PAST_WRITE);
     auto saved = SavedRecord<UserDataModel>(USER_DATA);
