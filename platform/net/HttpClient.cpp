@@ -114,6 +114,13 @@ struct HttpClient::Transfer {
             self->overLimit = true;
             return 0;  // libcurl ends the transfer with a write error
         }
+        if (self->body.empty()) {
+            // Size the body once from the announced length instead of growing it chunk by chunk.
+            curl_off_t length = -1;
+            if (curl_easy_getinfo(self->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length > 0) {
+                self->body.reserve(std::min(static_cast<std::size_t>(length), self->maxBody));
+            }
+        }
         self->body.append(data, bytes);
         return bytes;
     }
@@ -243,6 +250,7 @@ void HttpClient::StartTransfer(Transfer& t) {
         curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
         curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, std::max(1L, m_defaults.StallTimeoutMs / 1000));
     }
+    curl_easy_setopt(e, CURLOPT_BUFFERSIZE, 128L * 1024L);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::OnWrite);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
     curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
