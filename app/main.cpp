@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/scenes/BuildList.h"
+#include "app/scenes/GameWiring.h"
 #include "app/settings/DeploymentSettings.h"
 #include "framework/SceneID.h"
 #include "platform/audio/AudioSystem.h"
@@ -138,11 +139,13 @@ int main(int argc, char** argv) {
 
     engine::Log::Info("[Velourin]", std::string("data folder: ") + engine::Paths::DataDir().string());
     // Headless runs have no one listening: keep them off the sound device.
-    if (options.headless) ::setenv("VELOURIN_AUDIO", "null", 0);
+    if (options.headless)
+        ::setenv("VELOURIN_AUDIO", "null", 0);
     engine::audio::AudioSystem::Init();
     engine::Engine::AddPump([] { engine::audio::AudioSystem::Update(); });
     engine::UIEventSystem::Install();
     engine::Engine::AddPump([] { engine::net::HttpClient::PumpAll(); });
+    WireGameHooks();
     RegisterBuildList(settings);
     engine::Engine::Boot(SceneID::SplashScreen);
     // Headless runs go as fast as they can; a window is paced to the target frame rate.
