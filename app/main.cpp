@@ -8,6 +8,7 @@
 
 #include "app/scenes/BuildList.h"
 #include "app/scenes/GameWiring.h"
+#include "app/scenes/HeadlessDemo.h"
 #include "app/settings/DeploymentSettings.h"
 #include "framework/SceneID.h"
 #include "platform/audio/AudioSystem.h"
@@ -15,6 +16,7 @@
 #include "platform/render/SdlRenderer.h"
 #include "platform/render/SdlWindow.h"
 #include "platform/runtime/Engine.h"
+#include "platform/runtime/GameObject.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Paths.h"
 #include "platform/runtime/PlayerPrefs.h"
@@ -23,13 +25,14 @@
 
 namespace {
 
-constexpr int DEFAULT_HEADLESS_FRAMES = 600;
+// A headless demo ends after the first song's outcome; this bounds it if that never comes.
+constexpr int DEFAULT_HEADLESS_FRAMES = 20000;
 
 void PrintHelp() {
     std::puts(
         "usage: velourin [options]\n"
         "  --headless        run without a window (also the default when no display is found)\n"
-        "  --frames N        stop after N frames (headless default: 600)\n"
+        "  --frames N        stop after N frames (headless: after the first song, at most 20000)\n"
         "  --data-dir DIR    where saves, preferences and downloads go\n"
         "                    (default: $XDG_DATA_HOME/velourin or ~/.local/share/velourin)\n"
         "  --config FILE     deployment settings (default: settings.json in\n"
@@ -115,6 +118,12 @@ int main(int argc, char** argv) {
     }
     int frame = 0;
     int shots = 0;
+    auto shoot = [&] {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame_%06d.png", frame);
+        if (renderer->SaveScreenshot(options.screenshots / name))
+            ++shots;
+    };
     auto render = [&] {
         ++frame;
         if (renderer == nullptr)
@@ -122,13 +131,8 @@ int main(int argc, char** argv) {
         renderer->DrawFrame();
         if (window != nullptr)
             window->Present();
-        bool last = options.frames > 0 && frame == options.frames;
-        if (!options.screenshots.empty() && (frame % SCREENSHOT_EVERY == 0 || last)) {
-            char name[32];
-            std::snprintf(name, sizeof name, "frame_%06d.png", frame);
-            if (renderer->SaveScreenshot(options.screenshots / name))
-                ++shots;
-        }
+        if (!options.screenshots.empty() && frame % SCREENSHOT_EVERY == 0)
+            shoot();
     };
     engine::SdlWindow* w = window.get();
     engine::Engine::SetHooks({[w] {
@@ -145,14 +149,26 @@ int main(int argc, char** argv) {
     engine::Engine::AddPump([] { engine::audio::AudioSystem::Update(); });
     engine::UIEventSystem::Install();
     engine::Engine::AddPump([] { engine::net::HttpClient::PumpAll(); });
+    // The headless demo taps the start tile and lets the song play itself.
+    if (options.headless)
+        settings.GameConfig.DebugConfig.IsAutoPlay = true;
     WireGameHooks();
-    RegisterBuildList(settings);
+    RegisterBuildList(settings, renderer.get());
     engine::Engine::Boot(SceneID::SplashScreen);
+    if (options.headless)
+        engine::GameObject::Create("HeadlessDemo")->AddComponent<HeadlessDemo>();
     // Headless runs go as fast as they can; a window is paced to the target frame rate.
     engine::Engine::Run(options.frames, !options.headless);
+    // The last frame drawn, when the run ended between scheduled screenshots.
+    if (renderer != nullptr && !options.screenshots.empty() && frame % SCREENSHOT_EVERY != 0)
+        shoot();
     engine::PlayerPrefs::Save();
+    engine::audio::AudioSystem::Shutdown();
+    renderer.reset();
     window.reset();
     if (options.headless)
-        std::printf("velourin: headless run finished after %d frames\n", options.frames);
+        std::printf("velourin: headless run finished after %d frames\n", frame);
+    if (shots > 0)
+        std::printf("velourin: %d screenshots in %s\n", shots, options.screenshots.c_str());
     return 0;
 }

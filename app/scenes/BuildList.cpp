@@ -1,17 +1,24 @@
 #include "app/scenes/BuildList.h"
 
+#include "app/scenes/SplashController.h"
 #include "framework/CVGameConfig.h"
 #include "framework/SceneID.h"
 #include "framework/templates/LoadingScene.h"
 #include "framework/templates/PopupLayer.h"
+#include "gameplay/templates/MainGameScene.h"
+#include "gameplay/templates/OutcomeScene.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/SceneManager.h"
 
-void RegisterBuildList(const DeploymentSettings& settings) {
+void RegisterBuildList(const DeploymentSettings& settings, engine::SdlRenderer* renderer) {
     RegisterFrameworkTemplates();
     CVGameConfigSceneData gameConfig = settings.GameConfig;
     engine::SceneManager::Register(SceneID::SplashScreen, "SplashScreen", [gameConfig] {
         engine::GameObject::Create("CVGameConfig")->AddComponent<CVGameConfig>(gameConfig);
+        engine::GameObject::Create("Splash")->AddComponent<SplashController>();
     });
     engine::SceneManager::Register(SceneID::LoadingScene, "LoadingScene", [] { BuildLoadingScene(); });
+    engine::SceneManager::Register(SceneID::MainGame, "MainGame",
+                                   [renderer] { BuildMainGameScene(renderer); });
+    engine::SceneManager::Register(SceneID::GameResult, "GameResult", [] { BuildOutcomeScene(); });
 }

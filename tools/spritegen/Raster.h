@@ -86,8 +86,8 @@ inline float Star(float px, float py, float cx, float cy, float r) {
     float t = std::clamp(((fx)*ex + (fy - r) * ey) / (ex * ex + ey * ey), 0.0f, 1.0f);
     float dx = fx - ex * t, dy = fy - r - ey * t;
     float d = std::hypot(dx, dy);
-    float side = ex * (fy - r) - ey * fx;  // inside when on the centre's side of the edge
-    return side > 0 ? -d : d;
+    float side = ex * (fy - r) - ey * fx;  // positive on the far side of the edge from the centre
+    return side > 0 ? d : -d;
 }
 
 /// Distance to a segment from (ax, ay) to (bx, by), minus half its thickness.

@@ -1,0 +1,51 @@
+#include "app/scenes/HeadlessDemo.h"
+
+#include "framework/SceneID.h"
+#include "gameplay/GlimmersetGamePlay.h"
+#include "gameplay/NoteStart.h"
+#include "platform/runtime/Camera.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/runtime/Input.h"
+#include "platform/runtime/SceneManager.h"
+#include "platform/runtime/Screen.h"
+#include "platform/runtime/Time.h"
+
+namespace {
+constexpr int DEMO_FINGER = 9;
+constexpr int SETTLE_FRAMES = 30;   // let the level load and the tiles stand before the tap
+constexpr int RESULT_FRAMES = 120;  // how long the run's outcome stays up before the demo ends
+}  // namespace
+
+void HeadlessDemo::Awake() {
+    engine::DontDestroyOnLoad(gameObject());
+}
+
+void HeadlessDemo::Update() {
+    if (m_releaseFrame >= 0 && engine::Time::frameCount() >= m_releaseFrame) {
+        m_releaseFrame = -1;
+        engine::Input::PushPointer(DEMO_FINGER, m_lastTap, engine::PointerAction::Up);
+    }
+    int scene = engine::SceneManager::GetActiveScene().buildIndex;
+    if (scene == SceneID::GameResult && ++m_framesOnResult >= RESULT_FRAMES)
+        engine::Application::Quit();
+    if (scene != SceneID::MainGame) {
+        m_framesInPlay = 0;
+        m_tapped = false;
+        return;
+    }
+    if (m_tapped || ++m_framesInPlay < SETTLE_FRAMES)
+        return;
+    NoteStart* start = engine::FindObjectOfType<NoteStart>();
+    engine::Camera* camera = engine::Camera::main();
+    if (start == nullptr || camera == nullptr)
+        return;
+    // The tile's place is its bottom edge; tap its middle.
+    engine::Vector3 p = start->transform().position();
+    m_lastTap =
+        camera->WorldToScreenPoint({p.x, p.y + GlimmersetGamePlay::DEFAULT_SIZE_TILE_Y / 2.0f, 0.0f}).xy();
+    if (m_lastTap.y < 0 || m_lastTap.y > static_cast<float>(engine::Screen::height()))
+        return;
+    engine::Input::PushPointer(DEMO_FINGER, m_lastTap, engine::PointerAction::Down);
+    m_releaseFrame = engine::Time::frameCount() + 3;
+    m_tapped = true;
+}
