@@ -37,7 +37,8 @@ void PrintHelp() {
         "                    (default: $XDG_DATA_HOME/velourin or ~/.local/share/velourin)\n"
         "  --config FILE     deployment settings (default: settings.json in\n"
         "                    $XDG_CONFIG_HOME/velourin or ~/.config/velourin)\n"
-        "  --screenshot DIR  write PNG screenshots there (every 120 frames and the last)\n"
+        "  --screenshot DIR  write PNG screenshots there (every 120 frames and the last;\n"
+        "                    headless runs default to the data folder's screenshots/)\n"
         "  --help            this text");
 }
 
@@ -115,6 +116,8 @@ int main(int argc, char** argv) {
         if (options.frames < 0)
             options.frames = DEFAULT_HEADLESS_FRAMES;
         renderer = engine::SdlRenderer::CreateOffscreen(540, 960);
+        if (options.screenshots.empty())
+            options.screenshots = engine::Paths::DataDir() / "screenshots";
     }
     int frame = 0;
     int shots = 0;

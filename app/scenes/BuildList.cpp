@@ -1,5 +1,6 @@
 #include "app/scenes/BuildList.h"
 
+#include "app/scenes/SongPicker.h"
 #include "app/scenes/SplashController.h"
 #include "framework/CVGameConfig.h"
 #include "framework/SceneID.h"
@@ -18,6 +19,7 @@ void RegisterBuildList(const DeploymentSettings& settings, engine::SdlRenderer* 
         engine::GameObject::Create("Splash")->AddComponent<SplashController>();
     });
     engine::SceneManager::Register(SceneID::LoadingScene, "LoadingScene", [] { BuildLoadingScene(); });
+    engine::SceneManager::Register(SceneID::MenuHome, "MenuHome", [] { BuildSongPickerScene(); });
     engine::SceneManager::Register(SceneID::MainGame, "MainGame",
                                    [renderer] { BuildMainGameScene(renderer); });
     engine::SceneManager::Register(SceneID::GameResult, "GameResult", [] { BuildOutcomeScene(); });

@@ -1,11 +1,7 @@
 #include "app/scenes/SplashController.h"
 
-#include <memory>
-
+#include "app/scenes/SongPicker.h"
 #include "framework/CVGameConfig.h"
-#include "framework/CVSceneManager.h"
-#include "framework/SceneID.h"
-#include "framework/SoundManager.h"
 #include "platform/runtime/Log.h"
 #include "profile/GameManager.h"
 
@@ -23,13 +19,5 @@ void SplashController::Start() {
         engine::Log::Error("[Splash]", "the catalogue holds no song to start with");
         return;
     }
-    gm->CurrentSong = std::make_shared<SongDataModel>(*song);
-    SongDataModel first = *song;
-    CVSceneManager::Instance()->LoadScene(
-        SceneID::MainGame,
-        [first] {
-            if (SoundManager* sound = SoundManager::Instance())
-                sound->LoadSong(first);
-        },
-        true);
+    StartSong(*song);
 }
