@@ -105,6 +105,22 @@ bool SoundManager::IsCurrent(uint64_t generation) const {
     return generation == m_loadGeneration && m_failedGeneration != generation;
 }
 
+std::optional<SoundManager::PendingDownload> SoundManager::TakeDownload(
+    std::map<int, PendingDownload>& downloads, int songID, std::string_view what) {
+    auto it = downloads.find(songID);
+    if (it == downloads.end())
+        return std::nullopt;
+    PendingDownload pending = std::move(it->second);
+    downloads.erase(it);
+    if (!IsCurrent(pending.generation)) {
+        engine::Log::Info(LOG_TAG,
+                          engine::Concat(what, " download of song ", songID,
+                                         " finished after its load ended or a newer one started; ignored"));
+        return std::nullopt;
+    }
+    return pending;
+}
+
 void SoundManager::FailLoad(uint64_t generation, const std::string& reason) {
     if (generation != m_loadGeneration || m_failedGeneration == generation)
         return;
@@ -262,18 +278,7 @@ void SoundManager::DownloadAudio(const SongDataModel& song, DownloadProgressCall
     // newer load has started since (then the result is only logged).
     auto finish = [this, songID]() -> std::optional<PendingDownload> {
         std::erase(m_listSongDownloading, songID);
-        auto it = m_audioDownloads.find(songID);
-        if (it == m_audioDownloads.end())
-            return std::nullopt;
-        PendingDownload pending = std::move(it->second);
-        m_audioDownloads.erase(it);
-        if (!IsCurrent(pending.generation)) {
-            engine::Log::Info(
-                LOG_TAG, engine::Concat("audio download of song ", songID,
-                                        " finished after its load ended or a newer one started; ignored"));
-            return std::nullopt;
-        }
-        return pending;
+        return TakeDownload(m_audioDownloads, songID, "audio");
     };
     auto onSuccess = [this, alive, finish] {
         if (!alive.IsAlive())
@@ -367,18 +372,7 @@ void SoundManager::DownloadChart(const SongDataModel& song, Pipeline pipeline) {
     const int songID = song.ID;
     engine::LifetimeToken alive = Token();
     auto finish = [this, songID]() -> std::optional<PendingDownload> {
-        auto it = m_chartDownloads.find(songID);
-        if (it == m_chartDownloads.end())
-            return std::nullopt;
-        PendingDownload pending = std::move(it->second);
-        m_chartDownloads.erase(it);
-        if (!IsCurrent(pending.generation)) {
-            engine::Log::Info(
-                LOG_TAG, engine::Concat("chart download of song ", songID,
-                                        " finished after its load ended or a newer one started; ignored"));
-            return std::nullopt;
-        }
-        return pending;
+        return TakeDownload(m_chartDownloads, songID, "chart");
     };
     auto onSuccess = [this, alive, finish] {
         if (!alive.IsAlive())

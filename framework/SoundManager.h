@@ -187,6 +187,10 @@ private:
 
     uint64_t BeginLoad();
     bool IsCurrent(uint64_t generation) const;
+    /// Takes a finished download off `downloads` and returns what it was for, unless a newer
+    /// load has started since (then it is only logged); `what` names it in the log line.
+    std::optional<PendingDownload> TakeDownload(std::map<int, PendingDownload>& downloads, int songID,
+                                                std::string_view what);
     void FailLoad(uint64_t generation, const std::string& reason);
     bool CheckStem(const SongDataModel& song);
     bool IsOffline() const;

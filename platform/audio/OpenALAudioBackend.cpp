@@ -211,8 +211,8 @@ std::shared_ptr<OpenALAudioBackend> OpenALAudioBackend::Open() {
         Log::Info("[Audio]", "No OpenAL device could be opened");
         return nullptr;
     }
-    const ALCchar* spec = alcGetString(device, ALC_DEVICE_SPECIFIER);
-    std::string name = spec != nullptr ? spec : "";
+    const ALCchar* specifier = alcGetString(device, ALC_DEVICE_SPECIFIER);
+    std::string name = specifier != nullptr ? specifier : "";
     if (name == "No Output") {
         // OpenAL Soft's silent fallback runs on wall-clock time; our null output follows
         // the engine clock instead, which is what headless runs need.
