@@ -3,7 +3,9 @@
 // written atomically, as ProfileManager writes it; the fsyncs are switched off so that the
 // figure is the game's own work and not the disk's.
 #include <benchmark/benchmark.h>
+
 #include <stdlib.h>
+#include "bench/BenchSupport.h"
 
 #include <filesystem>
 #include <string>
@@ -20,34 +22,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-/// A temporary data folder for one benchmark, removed afterwards; writes are not durable
-/// while it exists.
-class ScratchDataDir {
-public:
-    ScratchDataDir() {
-        std::string pattern = (fs::temp_directory_path() / "velourin-bench-profile-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr)
-            m_dir = pattern;
-        m_previous = engine::Paths::DataDir();
-        engine::Paths::SetDataDir(m_dir);
-        engine::SaveFileStore::ResetForTesting();
-        engine::files::SetDurableWrites(false);
-    }
-    ~ScratchDataDir() {
-        engine::files::SetDurableWrites(true);
-        engine::SaveFileStore::ResetForTesting();
-        engine::Paths::SetDataDir(m_previous);
-        std::error_code ec;
-        if (!m_dir.empty())
-            fs::remove_all(m_dir, ec);
-    }
-    bool Ok() const { return !m_dir.empty(); }
-
-private:
-    fs::path m_dir;
-    fs::path m_previous;
-};
 
 UserDataModel SeasonedProfile() {
     UserDataModel d;
@@ -90,7 +64,7 @@ UserDataModel SeasonedProfile() {
 
 void BM_ProfileSave(benchmark::State& state) {
     engine::Log::SetConsole(false);
-    ScratchDataDir dir;
+    benchsupport::ScratchDataDir dir("profile", false);
     if (!dir.Ok()) {
         state.SkipWithError("cannot create a temporary data folder");
         return;

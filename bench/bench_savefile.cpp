@@ -2,7 +2,9 @@
 // with the per-install secret, in a temporary data folder. A Save includes reading the
 // existing file, sealing, and the atomic replace with its two fsyncs.
 #include <benchmark/benchmark.h>
+
 #include <stdlib.h>
+#include "bench/BenchSupport.h"
 
 #include <filesystem>
 #include <string>
@@ -14,32 +16,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-/// A temporary data folder for one benchmark, removed afterwards.
-class ScratchDataDir {
-public:
-    ScratchDataDir() {
-        std::string pattern = (fs::temp_directory_path() / "velourin-bench-save-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr) {
-            m_dir = pattern;
-        }
-        m_previous = engine::Paths::DataDir();
-        engine::Paths::SetDataDir(m_dir);
-        engine::SaveFileStore::ResetForTesting();
-    }
-    ~ScratchDataDir() {
-        engine::SaveFileStore::ResetForTesting();
-        engine::Paths::SetDataDir(m_previous);
-        std::error_code ec;
-        if (!m_dir.empty())
-            fs::remove_all(m_dir, ec);
-    }
-    bool Ok() const { return !m_dir.empty(); }
-
-private:
-    fs::path m_dir;
-    fs::path m_previous;
-};
 
 /// A profile-like JSON document of about 20 KB.
 std::string ProfileJson() {
@@ -57,7 +33,7 @@ std::string ProfileJson() {
 
 void BM_SaveFileSave(benchmark::State& state) {
     engine::Log::SetConsole(false);
-    ScratchDataDir dir;
+    benchsupport::ScratchDataDir dir("save");
     if (!dir.Ok()) {
         state.SkipWithError("cannot create a temporary data folder");
         return;
@@ -80,7 +56,7 @@ BENCHMARK(BM_SaveFileSave)->Unit(benchmark::kMicrosecond);
 
 void BM_SaveFileLoad(benchmark::State& state) {
     engine::Log::SetConsole(false);
-    ScratchDataDir dir;
+    benchsupport::ScratchDataDir dir("save");
     if (!dir.Ok()) {
         state.SkipWithError("cannot create a temporary data folder");
         return;
