@@ -7,16 +7,22 @@
 #include <utility>
 
 #include "framework/CVGameConfig.h"
+#include "framework/CVPlayerPrefsDefine.h"
 #include "framework/GameDataFilePath.h"
 #include "framework/ListExtension.h"
 #include "framework/StorageManager.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/Reachability.h"
+#include "platform/runtime/DateTime.h"
 #include "platform/runtime/Input.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/PlayerPrefs.h"
+#include "platform/runtime/Random.h"
 #include "platform/runtime/Resources.h"
 #include "platform/storage/SaveFileStore.h"
+#include "profile/ListSongID.h"
 #include "profile/ListSongServersReader.h"
+#include "profile/ProfileManager.h"
 
 namespace {
 constexpr const char* TAG = "[GameManager]";
@@ -530,4 +536,282 @@ std::string GameManager::GetCountryCode() const {
     std::transform(code.begin(), code.end(), code.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     return code;
+}
+
+// Song queries.
+
+namespace {
+
+std::string Lower(std::string_view text) {
+    std::string lowered(text);
+    for (char& c : lowered)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lowered;
+}
+
+template <class Pred>
+std::vector<SongDataModel> Where(const std::vector<SongDataModel>& songs, Pred pred) {
+    std::vector<SongDataModel> found;
+    for (const SongDataModel& song : songs) {
+        if (pred(song))
+            found.push_back(song);
+    }
+    return found;
+}
+
+bool HasSong(const std::vector<SongDataModel>& list, int songID) {
+    return std::any_of(list.begin(), list.end(), [songID](const SongDataModel& s) { return s.ID == songID; });
+}
+
+}  // namespace
+
+std::vector<SongDataModel> GameManager::Music_GetListSongByID(const std::vector<int>& listIDs) const {
+    return ListSong.GetListSong(listIDs);
+}
+
+std::vector<SongDataModel> GameManager::Music_SearchSong(std::string_view nameSearch) const {
+    if (nameSearch.empty())
+        return {};
+    const std::string wanted = Lower(nameSearch);
+    return Where(ListSong.ListSong, [&wanted](const SongDataModel& song) {
+        return Lower(song.Name).find(wanted) != std::string::npos ||
+               Lower(song.Author).find(wanted) != std::string::npos;
+    });
+}
+
+std::vector<SongDataModel> GameManager::Music_SearchSong(SongDifficult songDifficult) const {
+    return Where(ListSong.ListSong,
+                 [songDifficult](const SongDataModel& song) { return song.Difficult == songDifficult; });
+}
+
+std::vector<SongDataModel> GameManager::Music_GetListSongTag(SongTag songTag) const {
+    return ListSong.GetListSong(songTag);
+}
+
+std::vector<SongDataModel> GameManager::Music_GetListSongLabel(SongLabel songLabel) const {
+    if (songLabel == SongLabel::None)
+        return ListSong.ListSong;
+    return Where(ListSong.ListSong, [songLabel](const SongDataModel& song) {
+        return std::find(song.SongLabels.begin(), song.SongLabels.end(), songLabel) != song.SongLabels.end();
+    });
+}
+
+std::vector<SongDataModel> GameManager::Music_GetListSongLocked() const {
+    const ProfileManager* profile = ProfileManager::Instance();
+    return Where(ListSong.ListSong,
+                 [profile](const SongDataModel& song) { return !profile->IsOwnedSongPremium(song); });
+}
+
+std::optional<SongDataModel> GameManager::Music_GetNextSongLocked() const {
+    const ProfileManager* profile = ProfileManager::Instance();
+    for (const SongDataModel& song : ListSong.ListSong) {
+        if (!profile->IsOwnedSongPremium(song))
+            return song;
+    }
+    return std::nullopt;
+}
+
+std::vector<SongDataModel> GameManager::Music_GetListSongUncompleted() const {
+    const ProfileManager* profile = ProfileManager::Instance();
+    return Where(ListSong.ListSong, [profile](const SongDataModel& song) {
+        return profile->IsOwnedSongPremium(song) && profile->Music_GetStarTaked(song.ID) <= 2;
+    });
+}
+
+std::vector<SongDataModel> GameManager::Music_GetListRecentlySongPlayed() const {
+    const std::string stored = engine::PlayerPrefs::GetString(CVPlayerPrefsDefine::LAST_SONG_IDS_PLAYED);
+    if (stored.empty())
+        return {};
+    ListSongID recent;
+    if (!engine::FromJsonText(stored, recent, CVPlayerPrefsDefine::LAST_SONG_IDS_PLAYED)) {
+        engine::Log::Warning(TAG, "the recently played list cannot be read; showing none");
+        return {};
+    }
+    return Music_GetListSongByID(recent.ListIDs);
+}
+
+std::vector<SongDataModel> GameManager::Music_GetListSongFavorite() const {
+    return Music_GetListSongByID(ProfileManager::Instance()->ListSongFavorite());
+}
+
+std::vector<SongDataModel> GameManager::Music_GetRandomSongResult(const SongDataModel* currentSong, int count,
+                                                                  int countMix) const {
+    const ProfileManager* profile = ProfileManager::Instance();
+    const std::vector<SongDataModel>& catalogue = ListSong.ListSong;
+    const size_t wanted = count > 0 ? static_cast<size_t>(count) : 0;
+    std::vector<SongDataModel> locked;
+    std::vector<SongDataModel> owned;
+    for (const SongDataModel& song : catalogue) {
+        if (!profile->IsOwnedSongPremium(song))
+            locked.push_back(song);
+        else if (currentSong == nullptr || song.ID != currentSong->ID)
+            owned.push_back(song);
+    }
+
+    std::vector<SongDataModel> result;
+    if (countMix > 0) {
+        while (!locked.empty()) {
+            const int index = engine::Random::Range(0, static_cast<int>(locked.size()));
+            result.push_back(std::move(locked[static_cast<size_t>(index)]));
+            locked.erase(locked.begin() + index);
+        }
+    } else {
+        for (size_t i = 0; i < locked.size() && result.size() < wanted; ++i)
+            result.push_back(locked[i]);
+    }
+
+    auto fillFrom = [&](size_t start) {
+        for (size_t i = start; i < catalogue.size() && result.size() < wanted; ++i) {
+            if (!HasSong(result, catalogue[i].ID))
+                result.push_back(catalogue[i]);
+        }
+    };
+    if (result.size() < wanted) {
+        size_t start = 0;
+        if (currentSong != nullptr) {
+            for (size_t i = 0; i < catalogue.size(); ++i) {
+                if (catalogue[i].ID == currentSong->ID) {
+                    start = i + 1 < catalogue.size() ? i + 1 : 0;
+                    break;
+                }
+            }
+        }
+        fillFrom(start);
+    }
+    if (result.size() < wanted)
+        fillFrom(0);
+
+    for (const SongDataModel& song : owned) {
+        if (!HasSong(result, song.ID) && profile->Music_GetHighscoreTaked(song.ID) == 0) {
+            result.insert(result.begin(), song);
+            break;
+        }
+    }
+    return result;
+}
+
+std::vector<SongDataModel> GameManager::GetRandomSongResult(int count) const {
+    const ProfileManager* profile = ProfileManager::Instance();
+    const size_t wanted = count > 0 ? static_cast<size_t>(count) : 0;
+    std::vector<SongDataModel> result;
+    for (const SongDataModel& song : ListSong.ListSong) {
+        if (result.size() >= wanted)
+            break;
+        if (!profile->IsOwnSong(song))
+            result.push_back(song);
+    }
+    for (const SongDataModel& song : ListSong.ListSong) {
+        if (result.size() >= wanted)
+            break;
+        if (!HasSong(result, song.ID))
+            result.push_back(song);
+    }
+    return result;
+}
+
+std::optional<SongDataModel> GameManager::GetSongNextSong() const {
+    if (!CurrentSong)
+        return std::nullopt;
+    const std::vector<SongDataModel>& catalogue = ListSong.ListSong;
+    for (size_t i = 0; i + 1 < catalogue.size(); ++i) {
+        if (catalogue[i].ID == CurrentSong->ID)
+            return catalogue[i + 1];
+    }
+    return std::nullopt;
+}
+
+int GameManager::Music_GetRandomDailySong() {
+    const engine::DateTime now = engine::DateTime::Now();
+    const int storedID = engine::PlayerPrefs::GetInt(CVPlayerPrefsDefine::DAILY_SONG_ID, 0);
+    const std::string storedDate = engine::PlayerPrefs::GetString(CVPlayerPrefsDefine::DAILY_SONG_DATE_CHECK);
+    if (const std::optional<engine::DateTime> picked = engine::DateTime::FromStorageText(storedDate)) {
+        // A clock that reads earlier than the pick keeps the pick too.
+        if ((now - *picked).count() < engine::DateTime::TICKS_PER_DAY)
+            return storedID;
+    } else if (!storedDate.empty()) {
+        engine::Log::Warning(TAG, "the daily song's date cannot be read; picking a new daily song");
+    }
+
+    const std::vector<SongDataModel> locked = Music_GetListSongLocked();
+    if (locked.empty())
+        return 0;
+    const int n = static_cast<int>(locked.size());
+    const int lo = n >= 4 ? 3 : 0;
+    const int hi = n >= 12 ? 12 : n - 1;
+    int index = lo;
+    // Draw only when another song than yesterday's can come out (the catalogue might repeat
+    // an id, and the loop must end).
+    const bool canDiffer = std::any_of(locked.begin() + lo, locked.begin() + std::max(lo, hi),
+                                       [storedID](const SongDataModel& song) { return song.ID != storedID; });
+    if (hi - lo >= 2 && canDiffer) {
+        do {
+            index = engine::Random::Range(lo, hi);
+        } while (locked[static_cast<size_t>(index)].ID == storedID);
+    }
+    const int songID = locked[static_cast<size_t>(index)].ID;
+    engine::PlayerPrefs::SetString(CVPlayerPrefsDefine::DAILY_SONG_DATE_CHECK, now.ToStorageText());
+    engine::PlayerPrefs::SetInt(CVPlayerPrefsDefine::DAILY_SONG_ID, songID);
+    return songID;
+}
+
+int GameManager::CalculateSongOwned() const {
+    return CalculateSongOwnedInAListSong(ListSong.ListSong);
+}
+
+int GameManager::CalculateSongOwnedInAListSong(const std::vector<SongDataModel>& listSongData) const {
+    const ProfileManager* profile = ProfileManager::Instance();
+    return static_cast<int>(
+        std::count_if(listSongData.begin(), listSongData.end(),
+                      [profile](const SongDataModel& song) { return profile->IsOwnedSongPremium(song); }));
+}
+
+// Albums.
+
+const std::vector<ListSongAlbum>* GameManager::GetAllSongAlbums() {
+    if (m_allSongAlbums)
+        return &*m_allSongAlbums;
+    const std::optional<std::string> text = engine::Resources::LoadText(ALBUM_RESOURCE);
+    if (!text)
+        return nullptr;
+    nlohmann::json document;
+    try {
+        document = nlohmann::json::parse(*text);
+    } catch (const nlohmann::json::exception& e) {
+        engine::Log::Error(TAG,
+                           engine::Concat("the album list is not valid JSON (", e.what(), "); no albums"));
+        return nullptr;
+    }
+    if (!document.is_array()) {
+        engine::Log::Error(TAG, "the album list is not a JSON array; no albums");
+        return nullptr;
+    }
+    std::vector<ListSongAlbum> albums;
+    for (const nlohmann::json& entry : document) {
+        ListSongAlbum album;
+        if (engine::FromJson(entry, album, ALBUM_RESOURCE))
+            albums.push_back(std::move(album));
+    }
+    m_allSongAlbums = std::move(albums);
+    return &*m_allSongAlbums;
+}
+
+std::optional<ListSongAlbum> GameManager::GetSongAlbumToShow() {
+    const std::vector<ListSongAlbum>* albums = GetAllSongAlbums();
+    if (albums == nullptr)
+        return std::nullopt;
+    std::vector<const ListSongAlbum*> shown;
+    for (const ListSongAlbum& album : *albums) {
+        if (album.SongIDs.empty())
+            continue;
+        if (CalculateSongOwnedInAListSong(Music_GetListSongByID(album.SongIDs)) <
+            static_cast<int>(album.SongIDs.size()))
+            shown.push_back(&album);
+    }
+    if (shown.empty())
+        return std::nullopt;
+    const int count = static_cast<int>(shown.size());
+    int index = ProfileManager::Instance()->UserData.IndexShowAlbumPoster % count;
+    if (index < 0)
+        index += count;
+    return *shown[static_cast<size_t>(index)];
 }

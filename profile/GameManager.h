@@ -13,6 +13,7 @@
 #include "platform/net/HttpRequestHandle.h"
 #include "platform/runtime/SceneManager.h"
 #include "profile/GameConfigVersion.h"
+#include "profile/ListSongAlbum.h"
 #include "profile/ListSongServersConfig.h"
 #include "profile/LocalizeSupport.h"
 #include "profile/RemoteConfigDataModel.h"
@@ -139,6 +140,62 @@ public:
     /// True when the built-in version document is at least as new as the saved one.
     bool IsNewerConfigInAPK() const { return m_isNewerConfigInAPK; }
 
+    // Song queries. Each returns a new list in catalogue order unless noted; the catalogue is
+    // never changed. "Owned" is ProfileManager::IsOwnedSongPremium.
+
+    /// The catalogue list itself.
+    const std::vector<SongDataModel>& Music_GetListSong() const { return ListSong.ListSong; }
+    /// The songs of those ids in the order of the ids; unknown ids are skipped.
+    std::vector<SongDataModel> Music_GetListSongByID(const std::vector<int>& listIDs) const;
+    /// Songs whose name, or failing that whose author, contains the text (case-insensitive);
+    /// empty for an empty text.
+    std::vector<SongDataModel> Music_SearchSong(std::string_view nameSearch) const;
+    std::vector<SongDataModel> Music_SearchSong(SongDifficult songDifficult) const;
+    std::vector<SongDataModel> Music_GetListSongTag(SongTag songTag) const;
+    /// Label None gives the whole catalogue.
+    std::vector<SongDataModel> Music_GetListSongLabel(SongLabel songLabel) const;
+    std::vector<SongDataModel> Music_GetListSongLocked() const;
+    /// The first song not owned, or none.
+    std::optional<SongDataModel> Music_GetNextSongLocked() const;
+    /// Owned songs whose best stars are at most 2.
+    std::vector<SongDataModel> Music_GetListSongUncompleted() const;
+    /// The recently played songs, newest first (ids not in the catalogue are skipped). An
+    /// unreadable stored list gives none.
+    std::vector<SongDataModel> Music_GetListRecentlySongPlayed() const;
+    /// The favourite songs in the order they were marked.
+    std::vector<SongDataModel> Music_GetListSongFavorite() const;
+    /// The result screen's next songs: locked songs (in order, or all of them shuffled when
+    /// `countMix` > 0), then the songs after `currentSong`, then any from the start, up to
+    /// `count`; then one owned, never-scored song other than the current one goes in front, so
+    /// the result may hold `count` + 1 songs.
+    std::vector<SongDataModel> Music_GetRandomSongResult(const SongDataModel* currentSong, int count,
+                                                         int countMix) const;
+    /// Songs not owned by the tier-less test up to `count`, then any others, in order.
+    std::vector<SongDataModel> GetRandomSongResult(int count) const;
+    /// The song after CurrentSong in the catalogue; none when it is last or not found.
+    std::optional<SongDataModel> GetSongNextSong() const;
+    /// The daily free song's id: the stored pick while it is less than 24 h old, else a new
+    /// pick among the locked songs 4 to 12 (the first locked song when fewer than 4 are
+    /// locked) that differs from the previous one when the range allows; 0 when nothing is
+    /// locked.
+    int Music_GetRandomDailySong();
+    /// How many catalogue songs, or songs of the list, are owned.
+    int CalculateSongOwned() const;
+    int CalculateSongOwnedInAListSong(const std::vector<SongDataModel>& listSongData) const;
+
+    // Albums.
+
+    /// Built-in resource holding the album list.
+    static constexpr std::string_view ALBUM_RESOURCE = "ListAlbumData";
+    /// The album list, read once; null while the resource is missing or unreadable (the next
+    /// call tries again).
+    const std::vector<ListSongAlbum>* GetAllSongAlbums();
+    /// The album for the album poster: among the albums with songs that are not fully owned,
+    /// the one at the profile's poster index modulo their count; none when there is none.
+    std::optional<ListSongAlbum> GetSongAlbumToShow();
+    /// Forgets the cached album list (tests swap the assets folder).
+    void ResetAlbumsForTesting() { m_allSongAlbums.reset(); }
+
 protected:
     void Update() override;
     void OnDestroy() override;
@@ -153,6 +210,7 @@ private:
     std::vector<uint64_t> m_sceneLoadedHooks;
 
     std::optional<RemoteConfigDataModel> m_remoteConfigData;
+    std::optional<std::vector<ListSongAlbum>> m_allSongAlbums;
     LocalizeSupport m_localizeSupport;
     std::string m_urlStorage;
     std::optional<GameConfigVersion> m_gameDataVersion;

@@ -2,6 +2,7 @@
 
 #include "profile/UserProfileDatabase.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -9,13 +10,17 @@
 
 #include "framework/CVEventID.h"
 #include "framework/CVGameConfig.h"
+#include "framework/CVPlayerPrefsDefine.h"
 #include "framework/SceneID.h"
 #include "framework/VelourinEventID.h"
 #include "platform/runtime/DateTime.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/MainThreadQueue.h"
+#include "platform/runtime/PlayerPrefs.h"
 #include "platform/runtime/SceneManager.h"
 #include "platform/runtime/Time.h"
 #include "platform/storage/SaveFileStore.h"
+#include "profile/GameManager.h"
 
 namespace {
 constexpr const char* TAG = "[ProfileManager]";
@@ -463,4 +468,363 @@ void ProfileManager::OnApplicationFocus(bool focused) {
 
 void ProfileManager::OnApplicationQuit() {
     FlushPendingSave();
+}
+
+// Paid state.
+
+void ProfileManager::SetIsSubscription(bool value) {
+    if (engine::MainThreadQueue::HasMainThread() && !engine::MainThreadQueue::IsMainThread()) {
+        // The purchase facade's status callback: the record and the save belong to the main
+        // thread, so the whole change moves there.
+        engine::MainThreadQueue::Enqueue([value] {
+            if (ProfileManager::HasInstance())
+                ProfileManager::Instance()->SetIsSubscription(value);
+        });
+        return;
+    }
+    if (UserData.IsSubscription == value)
+        return;
+    UserData.IsSubscription = value;
+    SaveLocalUserData();
+    // Banner calls and posts run from the main-thread queue, after the caller's own step.
+    engine::MainThreadQueue::Enqueue([value] {
+        if (value) {
+            if (Hooks.HideBanner)
+                Hooks.HideBanner();
+            if (Hooks.DestroyBannerCollapsible)
+                Hooks.DestroyBannerCollapsible();
+        }
+        EventDispatcherExtension::PostEvent(nullptr, CVEventID::VIPStatusChanged);
+        EventDispatcherExtension::PostEvent(nullptr, CVEventID::AdsStatusChange);
+    });
+}
+
+void ProfileManager::SetPremiumType(UserPremiumType value) {
+    if (UserData.PremiumType == value)
+        return;
+    UserData.PremiumType = value;
+    UserData.IsRemoveAds = value != UserPremiumType::None;
+    SaveLocalUserData(true);
+    if (Hooks.HideBanner)
+        Hooks.HideBanner();
+    EventDispatcherExtension::PostEvent(this, CVEventID::VIPStatusChanged);
+}
+
+void ProfileManager::ChangeRemoveAdsStatus(bool newStatus, bool forceSave) {
+    UserData.IsRemoveAds = newStatus;
+    SaveLocalUserData(forceSave);
+    EventDispatcherExtension::PostEvent(this, CVEventID::AdsStatusChange);
+    if (newStatus) {
+        if (Hooks.HideBanner)
+            Hooks.HideBanner();
+        if (Hooks.DestroyBannerCollapsible)
+            Hooks.DestroyBannerCollapsible();
+    }
+}
+
+// Coins and purchases.
+
+void ProfileManager::SetCoin(int value) {
+    if (UserData.Coin == value)
+        return;
+    UserData.Coin = value;
+    EventDispatcherExtension::PostEvent(this, CVEventID::CoinChanged);
+    SaveLocalUserData();
+}
+
+void ProfileManager::CurrencyCoinEarn(int value, std::string_view source, int level) {
+    if (level <= 0)
+        level = Level();
+    if (Hooks.LogCurrencyEarn)
+        Hooks.LogCurrencyEarn("coin", value, source, level);
+    if (!ValidateCurrency("coin", UserData.Coin, value, source))
+        return;
+    UserData.Coin += value;
+    EventDispatcherExtension::PostEvent(this, CVEventID::CoinChanged);
+    SaveLocalUserData(true);
+}
+
+void ProfileManager::CurrencyCoinSpend(int value, std::string_view itemID, int level) {
+    if (level <= 0)
+        level = Level();
+    if (Hooks.LogCurrencySpend)
+        Hooks.LogCurrencySpend("coin", value, itemID, level);
+    if (!ValidateCurrency("coin", UserData.Coin, value, itemID))
+        return;
+    UserData.Coin -= value;
+    EventDispatcherExtension::PostEvent(this, CVEventID::CoinChanged);
+    SaveLocalUserData(true);
+}
+
+bool ProfileManager::ValidateCurrency(std::string_view, int, int, std::string_view) const {
+    return true;
+}
+
+void ProfileManager::IAPSaveProduct(std::string productID) {
+    UserData.ListIAPPurchased.push_back(std::move(productID));
+}
+
+bool ProfileManager::IAPIsPurchasedProduct(std::string_view productID) const {
+    return std::find(UserData.ListIAPPurchased.begin(), UserData.ListIAPPurchased.end(), productID) !=
+           UserData.ListIAPPurchased.end();
+}
+
+// Rate prompt and display name.
+
+void ProfileManager::SetIsRated(bool value) {
+    if (UserData.IsRated == value)
+        return;
+    UserData.IsRated = value;
+    SaveLocalUserData();
+}
+
+bool ProfileManager::PC_CanShowPopupRate() {
+    if (UserData.IsRated)
+        return false;
+    const RemoteConfigDataModel& remote = GameManager::Instance()->RemoteConfigData();
+    if (UserData.CountShowRate >= remote.RateMaxCountShow)
+        return false;
+    if (IsTodayShowRateBox())
+        return false;
+    return Music_TotalStar() >= remote.RateMinStar;
+}
+
+namespace {
+/// Whether the moment stored under `key` falls on today's day of the year or later (years are
+/// not compared). Nothing stored: false; an unreadable text counts as today.
+bool IsShownTodayByDayOfYear(std::string_view key) {
+    const std::string stored = engine::PlayerPrefs::GetString(key);
+    if (stored.empty())
+        return false;
+    const std::optional<engine::DateTime> shown = engine::DateTime::FromStorageText(stored);
+    if (!shown) {
+        engine::Log::Warning(TAG, engine::Concat("unreadable date under \"", key, "\"; counted as today"));
+        return true;
+    }
+    return engine::DateTime::Now().DayOfYear() <= shown->DayOfYear();
+}
+}  // namespace
+
+bool ProfileManager::IsTodayShowRateBox() const {
+    return IsShownTodayByDayOfYear(CVPlayerPrefsDefine::DAILY_SHOW_RATE_US);
+}
+
+bool ProfileManager::IsTodayShowDailyRewardAuto() const {
+    return IsShownTodayByDayOfYear(CVPlayerPrefsDefine::DAILY_REWARD_SHOW);
+}
+
+void ProfileManager::UpdateRateUsCheck() {
+    ++UserData.CountShowRate;
+    engine::PlayerPrefs::SetString(CVPlayerPrefsDefine::DAILY_SHOW_RATE_US,
+                                   engine::DateTime::Now().ToStorageText());
+}
+
+void ProfileManager::SetName(std::string value) {
+    if (UserData.Name == value)
+        return;
+    UserData.Name = std::move(value);
+    SaveLocalUserData();
+}
+
+// Ownership.
+
+namespace {
+bool Contains(const std::vector<int>& list, int id) {
+    return std::find(list.begin(), list.end(), id) != list.end();
+}
+}  // namespace
+
+bool ProfileManager::IsOwnedSongPremium(const SongDataModel& songData) const {
+    return songData.Price.IsType(PriceType::Free) || UserData.IsSubscription ||
+           UserData.PremiumType == UserPremiumType::Gold || Contains(UserData.ListSongOwned, songData.ID);
+}
+
+bool ProfileManager::IsOwnSong(const SongDataModel& songData) const {
+    return songData.Price.IsType(PriceType::Free) || UserData.IsSubscription ||
+           Contains(UserData.ListSongOwned, songData.ID);
+}
+
+bool ProfileManager::IsThemeOwned(int themeID) const {
+    return UserData.IsSubscription || UserData.PremiumType == UserPremiumType::Gold ||
+           (Hooks.IsThemeFree && Hooks.IsThemeFree(themeID)) || Contains(UserData.ListThemeUnlocked, themeID);
+}
+
+bool ProfileManager::IsAvatarUnlocked(int avatarID) const {
+    if (UserData.PremiumType != UserPremiumType::None)
+        return true;
+    const UserProfileItem* item = UserProfileDatabase::Instance().GetAvatar(avatarID);
+    return (item != nullptr && item->IsFree()) || Contains(UserData.AvatarUnlocked, avatarID);
+}
+
+bool ProfileManager::IsFrameUnlocked(int frameID) const {
+    if (UserData.PremiumType == UserPremiumType::Gold)
+        return true;
+    const UserProfileItem* item = UserProfileDatabase::Instance().GetFrame(frameID);
+    return (item != nullptr && item->IsFree()) || Contains(UserData.FrameUnlocked, frameID);
+}
+
+bool ProfileManager::IsFavoritedSong(int songID) const {
+    return Contains(UserData.ListSongFavorited, songID);
+}
+
+// Unlocks.
+
+void ProfileManager::UnlockSongPremium(const SongDataModel& songData) {
+    if (IsOwnedSongPremium(songData))
+        return;
+    UserData.ListSongOwned.push_back(songData.ID);
+    SaveLocalUserData();
+    UnlockSongOptional(songData);
+}
+
+void ProfileManager::UnlockSong(const SongDataModel& songData) {
+    if (IsOwnSong(songData))
+        return;
+    UserData.ListSongOwned.push_back(songData.ID);
+    SaveLocalUserData();
+    UnlockSongOptional(songData);
+}
+
+void ProfileManager::UnlockSongOptional(const SongDataModel& songData) {
+    EventDispatcherExtension::PostEvent(this, VelourinEventID::UserUnlockASong, EventParam(songData));
+}
+
+void ProfileManager::UnlockListSongs(const std::vector<SongDataModel>& listSongData) {
+    if (listSongData.empty())
+        return;
+    for (const SongDataModel& song : listSongData)
+        UnlockSong(song);
+    SaveLocalUserData(true);
+}
+
+void ProfileManager::UnlockTheme(int themeID) {
+    if (Contains(UserData.ListThemeUnlocked, themeID))
+        return;
+    UserData.ListThemeUnlocked.push_back(themeID);
+    SaveLocalUserData(true);
+}
+
+void ProfileManager::UnlockAvatar(int avatarID) {
+    if (Contains(UserData.AvatarUnlocked, avatarID))
+        return;
+    UserData.AvatarUnlocked.push_back(avatarID);
+    UserData.NewAvatarUnlocked.push_back(avatarID);
+    SaveLocalUserData();
+}
+
+void ProfileManager::UnlockFrame(int frameID) {
+    if (Contains(UserData.FrameUnlocked, frameID))
+        return;
+    UserData.FrameUnlocked.push_back(frameID);
+    UserData.NewFrameUnlocked.push_back(frameID);
+    SaveLocalUserData();
+}
+
+void ProfileManager::ClearNewAvatarUnlocked() {
+    if (UserData.NewAvatarUnlocked.empty())
+        return;
+    UserData.NewAvatarUnlocked.clear();
+    SaveLocalUserData(true);
+    EventDispatcherExtension::PostEvent(this, VelourinEventID::User_UnlockNewAvatarNFrame);
+}
+
+void ProfileManager::ClearNewFrameUnlocked() {
+    if (UserData.NewFrameUnlocked.empty())
+        return;
+    UserData.NewFrameUnlocked.clear();
+    SaveLocalUserData(true);
+    EventDispatcherExtension::PostEvent(this, VelourinEventID::User_UnlockNewAvatarNFrame);
+}
+
+const SongAlbumModel* ProfileManager::FindSongAlbumModelWithID(int albumID) const {
+    for (const SongAlbumModel& album : UserData.ListSongAlbumUnlocking) {
+        if (album.AlbumID == albumID)
+            return &album;
+    }
+    return nullptr;
+}
+
+void ProfileManager::CountAdsWatchedOfSongAlbum(int albumID) {
+    SongAlbumModel* found = nullptr;
+    for (SongAlbumModel& album : UserData.ListSongAlbumUnlocking) {
+        if (album.AlbumID == albumID) {
+            found = &album;
+            break;
+        }
+    }
+    if (found == nullptr)
+        found = &UserData.ListSongAlbumUnlocking.emplace_back(SongAlbumModel{albumID, 0});
+    ++found->CountAdsWatched;
+    SaveLocalUserData(true);
+}
+
+void ProfileManager::ChangeSongFavoriteStatus(int songID) {
+    auto& list = UserData.ListSongFavorited;
+    auto at = std::find(list.begin(), list.end(), songID);
+    if (at != list.end())
+        list.erase(at);
+    else
+        list.push_back(songID);
+    SaveLocalUserData();
+}
+
+void ProfileManager::SetAvatarID(int value) {
+    if (UserData.AvatarID == value)
+        return;
+    UserData.AvatarID = value;
+    SaveLocalUserData();
+}
+
+void ProfileManager::SetFrameID(int value) {
+    if (UserData.FrameID == value)
+        return;
+    UserData.FrameID = value;
+    SaveLocalUserData();
+}
+
+std::string ProfileManager::GetUserAvatar(int avatarID) const {
+    const UserProfileItem* item = UserProfileDatabase::Instance().GetAvatar(avatarID);
+    return item != nullptr ? item->TextureActive : std::string();
+}
+
+std::string ProfileManager::GetUserFrame(int frameID) const {
+    const UserProfileItem* item = UserProfileDatabase::Instance().GetFrame(frameID);
+    return item != nullptr ? item->TextureActive : std::string();
+}
+
+std::string ProfileManager::GetUserFlag(std::string_view countryCode) const {
+    return UserProfileDatabase::Instance().GetFlag(countryCode);
+}
+
+// First-week song-start counter.
+
+void ProfileManager::TrackingLevelFirst7Day() {
+    if (CountDayPlayGame() < 8) {
+        m_levelCountTrack = CVGameConfig::Instance()->D7_LevelStartCheckPoint;
+        CheckLevelStartCount();
+    } else {
+        m_levelNeedCheck = false;
+    }
+}
+
+void ProfileManager::CheckLevelStartCount() {
+    for (int checkpoint : m_levelCountTrack) {
+        if (checkpoint > UserData.D7_LevelStartCount) {
+            m_levelCurrentCheckpoint = checkpoint;
+            m_levelNeedCheck = true;
+            return;
+        }
+    }
+    m_levelNeedCheck = false;
+}
+
+void ProfileManager::OnLevelStart() {
+    if (!m_levelNeedCheck)
+        return;
+    ++UserData.D7_LevelStartCount;
+    if (UserData.D7_LevelStartCount >= m_levelCurrentCheckpoint) {
+        if (Hooks.LogEvent)
+            Hooks.LogEvent("d7_level_count_" + std::to_string(m_levelCurrentCheckpoint));
+        CheckLevelStartCount();
+    }
 }

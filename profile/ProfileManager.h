@@ -10,6 +10,7 @@
 #include "framework/EventDispatcher.h"
 #include "framework/SingletonMono.h"
 #include "platform/runtime/Routine.h"
+#include "profile/SongDataModel.h"
 #include "profile/UserDataModel.h"
 
 /// Owns the player profile for the whole process: loads it from the save file "user_data"
@@ -50,6 +51,21 @@ public:
         std::function<void(const EventParam&)> UpdateSubscriptionStatus;
         /// Handler of the VIP status-changed event (12).
         std::function<void(const EventParam&)> UpdateVIPStatus;
+        /// Ads facade: hides the banner.
+        std::function<void()> HideBanner;
+        /// Ads facade: destroys the collapsible banner.
+        std::function<void()> DestroyBannerCollapsible;
+        /// Theme table: whether the theme of that id (or the table's first theme for an unknown
+        /// id) is free. Unset: no theme counts as free.
+        std::function<bool(int themeID)> IsThemeFree;
+        /// Analytics (and, for spends, attribution): a virtual-currency earn or spend with the
+        /// currency, the value, the source or item id, and the level.
+        std::function<void(std::string_view currency, int value, std::string_view source, int level)>
+            LogCurrencyEarn;
+        std::function<void(std::string_view currency, int value, std::string_view itemID, int level)>
+            LogCurrencySpend;
+        /// Logs an analytics event without parameters.
+        std::function<void(std::string_view eventName)> LogEvent;
     };
     static inline ProfileHooks Hooks;
 
@@ -138,6 +154,139 @@ public:
     void SaveSongScore(const SongScoreDataModel& scoreData);
     int GetTotalStar() const { return UserData.GetTotalStar(); }
 
+    // Paid state.
+
+    bool IsSubscription() const { return UserData.IsSubscription; }
+    /// Stores a different value, requests an ordinary save and queues on the main-thread queue:
+    /// (when subscribed) banner hide and collapsible-banner destroy, then VIPStatusChanged and
+    /// AdsStatusChange. Called off the main thread (the purchase facade's callback), the whole
+    /// change is queued to the main thread instead.
+    void SetIsSubscription(bool value);
+    UserPremiumType PremiumType() const { return UserData.PremiumType; }
+    /// Stores a different tier, sets the remove-ads flag for Silver and Gold (clears it for
+    /// None), requests a forced save, hides the banner and posts VIPStatusChanged.
+    void SetPremiumType(UserPremiumType value);
+    bool IsUserPremium() const { return UserData.PremiumType != UserPremiumType::None; }
+    bool IsUserPremiumGold() const { return UserData.PremiumType == UserPremiumType::Gold; }
+    /// Subscribed or ads removed: the ads facade shows no banner and no interstitials.
+    bool IsRemoveAds() const { return UserData.IsSubscription || UserData.IsRemoveAds; }
+    /// Sets the remove-ads flag, requests a save (forced as asked), posts AdsStatusChange and,
+    /// when removing ads, hides the banner and destroys the collapsible banner.
+    void ChangeRemoveAdsStatus(bool newStatus, bool forceSave);
+
+    // Coins and purchases.
+
+    static constexpr std::string_view CURRENCY_IAP = "iap";
+    static constexpr std::string_view CURRENCY_ADS = "ads";
+    static constexpr std::string_view CURRENCY_LEVEL = "level";
+    static constexpr std::string_view CURRENCY_ACHIEVEMENT = "achievement";
+
+    int Coin() const { return UserData.Coin; }
+    /// Stores a different balance, posts CoinChanged and requests an ordinary save.
+    void SetCoin(int value);
+    /// Logs the earn (a level of 0 or less becomes the player's level), then adds `value` to
+    /// the balance, posts CoinChanged and requests a forced save.
+    void CurrencyCoinEarn(int value, std::string_view source, int level = 0);
+    /// As CurrencyCoinEarn with a spend log; subtracts `value` without comparing it with the
+    /// balance.
+    void CurrencyCoinSpend(int value, std::string_view itemID, int level = 0);
+    /// The coin operations' validation step: always accepts.
+    bool ValidateCurrency(std::string_view currencyName, int previousValue, int value,
+                          std::string_view source) const;
+    /// Appends a product id (duplicates kept, nothing saved).
+    void IAPSaveProduct(std::string productID);
+    bool IAPIsPurchasedProduct(std::string_view productID) const;
+    bool IAPIsFirstPurchase() const { return UserData.ListIAPPurchased.empty(); }
+
+    // Rate prompt and display name.
+
+    bool IsRated() const { return UserData.IsRated; }
+    /// Stores a different value and requests an ordinary save.
+    void SetIsRated(bool value);
+    /// Whether the home scene may open the rate popup: not rated, shown fewer times than the
+    /// remote maximum, not shown today, and at least the remote minimum of stars collected.
+    bool PC_CanShowPopupRate();
+    /// Whether the rate prompt was shown today, by day of the year only (years are not
+    /// compared). Never shown: false; an unreadable stored moment counts as today.
+    bool IsTodayShowRateBox() const;
+    /// The same day test over the daily reward's moment.
+    bool IsTodayShowDailyRewardAuto() const;
+    /// Counts one more showing (saved with the next save) and stores now as the last prompt.
+    void UpdateRateUsCheck();
+    const std::string& Name() const { return UserData.Name; }
+    /// Stores a different name and requests an ordinary save.
+    void SetName(std::string value);
+    const std::string& UserID() const { return UserData.ID; }
+    const std::string& FacebookID() const { return UserData.FacebookID; }
+
+    // Ownership.
+
+    /// The test every screen uses: free, subscribed, Gold, or unlocked by the player.
+    bool IsOwnedSongPremium(const SongDataModel& songData) const;
+    /// As IsOwnedSongPremium without the tier: free, subscribed, or unlocked.
+    bool IsOwnSong(const SongDataModel& songData) const;
+    bool IsThemeOwned(int themeID) const;
+    /// Silver or Gold, a free avatar, or unlocked.
+    bool IsAvatarUnlocked(int avatarID) const;
+    /// Gold, a free frame, or unlocked.
+    bool IsFrameUnlocked(int frameID) const;
+    bool IsFavoritedSong(int songID) const;
+
+    // Unlocks. Each id is stored at most once.
+
+    /// Appends the song to the owned list unless IsOwnedSongPremium, requests an ordinary save
+    /// and posts "user_unlock_song" with the song.
+    void UnlockSongPremium(const SongDataModel& songData);
+    /// The same with IsOwnSong as the test.
+    void UnlockSong(const SongDataModel& songData);
+    /// Posts "user_unlock_song" with the song.
+    void UnlockSongOptional(const SongDataModel& songData);
+    /// UnlockSong for each song in order, then one forced save; an empty list does nothing.
+    void UnlockListSongs(const std::vector<SongDataModel>& listSongData);
+    /// Appends a new theme id and requests a forced save.
+    void UnlockTheme(int themeID);
+    /// Appends a new id to the unlocked and the new-badge lists and requests an ordinary save.
+    void UnlockAvatar(int avatarID);
+    void UnlockFrame(int frameID);
+    /// Empties a non-empty badge list, requests a forced save and posts
+    /// "User_UnlockNewAvatarNFrame".
+    void ClearNewAvatarUnlocked();
+    void ClearNewFrameUnlocked();
+    /// The player's ad count for the album, or null.
+    const SongAlbumModel* FindSongAlbumModelWithID(int albumID) const;
+    /// Counts one more rewarded ad for the album (creating its record) and requests a forced
+    /// save. The caller unlocks the album's songs once the count reaches the album's price.
+    void CountAdsWatchedOfSongAlbum(int albumID);
+
+    const std::vector<int>& ListSongFavorite() const { return UserData.ListSongFavorited; }
+    /// Removes the id when present, else appends it; then requests an ordinary save.
+    void ChangeSongFavoriteStatus(int songID);
+
+    int AvatarID() const { return UserData.AvatarID; }
+    /// Stores a different id and requests an ordinary save.
+    void SetAvatarID(int value);
+    int FrameID() const { return UserData.FrameID; }
+    void SetFrameID(int value);
+    /// Active sprite of the chosen item, and of any item (unknown ids give the table's first).
+    std::string AvatarSprite() const { return GetUserAvatar(UserData.AvatarID); }
+    std::string FrameSprite() const { return GetUserFrame(UserData.FrameID); }
+    std::string GetUserAvatar(int avatarID) const;
+    std::string GetUserFrame(int frameID) const;
+    std::string GetUserFlag(std::string_view countryCode) const;
+
+    // First-week song-start counter. Unarmed until TrackingLevelFirst7Day runs; unarmed, it
+    // counts nothing.
+
+    /// During the first 8 days of play: arms the count towards the first level-start
+    /// checkpoint of the scene configuration above the stored count; afterwards disarms it.
+    void TrackingLevelFirst7Day();
+    /// Arms the count towards the first checkpoint above the stored count, or disarms it.
+    void CheckLevelStartCount();
+    /// Each song start: when armed, counts it and, on reaching the checkpoint, logs
+    /// "d7_level_count_" + the checkpoint and moves to the next one. Requests no save.
+    void OnLevelStart();
+    bool IsLevelStartCountArmed() const { return m_levelNeedCheck; }
+
 protected:
     void OnEnable() override;
     void OnDisable() override;
@@ -170,4 +319,7 @@ private:
     engine::RoutineHandle m_writeRoutine;
     ListenerToken m_vipUpdateStatusListener;
     ListenerToken m_vipStatusChangedListener;
+    std::vector<int> m_levelCountTrack;
+    int m_levelCurrentCheckpoint = 0;
+    bool m_levelNeedCheck = false;
 };

@@ -5,9 +5,13 @@
 #include <string_view>
 
 #include "framework/CVGameConfig.h"
+#include "framework/SceneID.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Record.h"
+#include "platform/runtime/World.h"
 #include "platform/storage/SaveFileStore.h"
+#include "profile/ProfileManager.h"
+#include "tests/support/Headless.h"
 
 namespace profiletest {
 
@@ -38,6 +42,42 @@ inline void WriteSaved(std::string_view file, std::string_view text) {
 /// Writes raw bytes where the save file `file` lives.
 inline void WriteRawSaveFile(std::string_view file, std::string_view bytes) {
     engine::files::WriteFileAtomic(engine::SaveFileStore::PathOf(file, CVGameConfig::SaveSetting()), bytes);
+}
+
+/// What an operation asked of the profile save.
+enum class SaveRequest { None, Ordinary, Forced };
+
+inline const char* ToString(SaveRequest kind) {
+    switch (kind) {
+        case SaveRequest::None:
+            return "none";
+        case SaveRequest::Ordinary:
+            return "ordinary";
+        case SaveRequest::Forced:
+            return "forced";
+    }
+    return "?";
+}
+
+/// Runs `op` with the play scene active (build index 3 must be registered, the home scene 2
+/// active before) and tells which save it requested: the play scene drops ordinary requests,
+/// so only a forced one is written. Everything is flushed and the home scene restored after.
+template <class Op>
+SaveRequest SaveRequestOf(testsupport::HeadlessRuntime& runtime, ProfileManager& pm, Op&& op) {
+    pm.FlushPendingSave();
+    runtime.Step(13);
+    engine::World::Get().SwapScene(SceneID::MainGame);
+    runtime.Step();
+    op();
+    SaveRequest kind = SaveRequest::None;
+    if (pm.HasUnsavedChanges()) {
+        runtime.Step(13);
+        kind = pm.HasUnsavedChanges() ? SaveRequest::Ordinary : SaveRequest::Forced;
+    }
+    engine::World::Get().SwapScene(SceneID::MenuHome);
+    runtime.Step();
+    pm.FlushPendingSave();
+    return kind;
 }
 
 }  // namespace profiletest
