@@ -155,7 +155,7 @@ void AmazonStorageController::DownloadFile(const std::string& fileName,
     engine::LifetimeToken alive = Token();
 
     auto onComplete = [this, alive, fileName, destination, isEncryption, downloadSuccess, downloadFailed,
-                       downloadProgress, isUseURLBackup, indexURL, address,
+                       downloadProgress, isUseURLBackup, indexURL, address, filePart,
                        baseUrl = base](const HttpResponse& response) {
         if (!alive.IsAlive())
             return;
@@ -164,6 +164,15 @@ void AmazonStorageController::DownloadFile(const std::string& fileName,
             if (downloadFailed)
                 downloadFailed();
         };
+        if (m_isCancelDownload) {
+            // A cancel asked while the download ran wins, also when it finished before a
+            // progress report could serve it: the reply is dropped.
+            m_isCancelDownload = false;
+            EventDispatcherExtension::PostEvent(this, CVEventID::DownloadSongFailed);
+            StorageManager::LogEvent("download_file_cancel", filePart);
+            fail();
+            return;
+        }
         switch (response.Result) {
             case HttpResult::Success: {
                 std::string why;

@@ -358,6 +358,23 @@ TEST_F(StorageManagerTest, CancelAbortsTheNextReportingDownloadAndPostsTheEvent)
     EXPECT_EQ(order.size(), 2u);
 }
 
+TEST_F(StorageManagerTest, ACancelAskedDuringADownloadWinsEvenWithoutAProgressReport) {
+    server.ServeFile("/Music/quick.ogg", OGG);
+    Make({server.BaseUrl()});
+    std::vector<std::string> order;
+    EventDispatcher::Instance()->RegisterListener(CVEventID::DownloadSongFailed,
+                                                  [&](const EventParam&) { order.push_back("event13"); });
+    // No progress callback: nothing serves the cancel before the reply is complete.
+    StorageManager::Instance()->DownloadFile(
+        "Music/quick.ogg", false, [&] { order.push_back("success"); }, [&] { order.push_back("failed"); }, {},
+        true);
+    StorageManager::Instance()->CancelDownloadFile();
+    ASSERT_TRUE(nettest::PumpUntil(runtime, [&] { return order.size() >= 2; }));
+    EXPECT_EQ(order, (std::vector<std::string>{"event13", "failed"}));
+    EXPECT_FALSE(fs::exists(Music() / "quick.ogg"));
+    EXPECT_FALSE(controller->IsCancelRequested());
+}
+
 TEST_F(StorageManagerTest, NoNetworkOrNoBaseFailsAtOnceWithoutARequest) {
     server.ServeFile("/Music/song.ogg", OGG);
     int failed = 0;
