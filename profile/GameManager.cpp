@@ -8,8 +8,11 @@
 
 #include "framework/CVGameConfig.h"
 #include "framework/CVPlayerPrefsDefine.h"
+#include "framework/CVSceneManager.h"
 #include "framework/GameDataFilePath.h"
 #include "framework/ListExtension.h"
+#include "framework/SceneID.h"
+#include "framework/SoundManager.h"
 #include "framework/StorageManager.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/Reachability.h"
@@ -19,6 +22,7 @@
 #include "platform/runtime/PlayerPrefs.h"
 #include "platform/runtime/Random.h"
 #include "platform/runtime/Resources.h"
+#include "platform/runtime/SceneManager.h"
 #include "platform/storage/SaveFileStore.h"
 #include "profile/ListSongID.h"
 #include "profile/ListSongServersReader.h"
@@ -153,12 +157,224 @@ void GameManager::ResetActionChangeScene(const engine::Scene&, engine::LoadScene
 }
 
 void GameManager::InitializeBasic() {
+    StartRoutine(IEConsentStep());
+    LoadLocalRemoteConfig();
+    m_isVibration = engine::PlayerPrefs::GetInt(CVPlayerPrefsDefine::VIBRATION_STATUS, 1) == 1;
     engine::LifetimeToken token = Token();
     m_sceneLoadedHooks.push_back(engine::SceneManager::AddSceneLoaded(
         [this, token](const engine::Scene& scene, engine::LoadSceneMode mode) {
             if (token.IsAlive())
                 ResetActionChangeScene(scene, mode);
         }));
+}
+
+engine::Routine GameManager::IEConsentStep() {
+    // No consent form is shown: after a short pause consent counts as given.
+    co_await engine::WaitForSeconds(0.5f);
+    if (m_isConsentCompleted)
+        co_return;
+    m_isConsentCompleted = true;
+    engine::Log::Info(TAG, "consent step completed; the ads SDK may start");
+    if (Hooks.ConsentCompleted)
+        Hooks.ConsentCompleted();
+}
+
+void GameManager::ReloadGame() {
+    if (Hooks.InitializeAchievements)
+        Hooks.InitializeAchievements();
+    if (CVSceneManager* scenes = CVSceneManager::Instance())
+        scenes->LoadScene(SceneID::MenuHome, {}, true);
+}
+
+// Play entries.
+
+void GameManager::LoadSongForPlay(const SongDataModel& song, bool playPipeline) {
+    if (Hooks.LoadSongForPlay) {
+        Hooks.LoadSongForPlay(song, playPipeline);
+        return;
+    }
+    SoundManager* sound = SoundManager::Instance();
+    if (sound == nullptr)
+        return;
+    if (playPipeline)
+        sound->LoadSongMode(song);
+    else
+        sound->LoadSong(song);
+}
+
+std::function<void()> GameManager::CurrentSongLoadAction(bool playPipeline) {
+    engine::LifetimeToken token = Token();
+    return [this, token, playPipeline] {
+        if (!token.IsAlive())
+            return;
+        if (!CurrentSong) {
+            engine::Log::Warning(TAG, "the loading scene asked for the song load, but no song is current");
+            return;
+        }
+        // Copy: the load may replace CurrentSong's target while it runs.
+        const SongDataModel song = *CurrentSong;
+        LoadSongForPlay(song, playPipeline);
+    };
+}
+
+void GameManager::RecordSongStart(const SongDataModel& songData, std::string_view playType,
+                                  std::string_view mode, bool updateRecent) {
+    if (Hooks.LogSongStart)
+        Hooks.LogSongStart(songData, playType, mode);
+    engine::PlayerPrefs::SetInt(CVPlayerPrefsDefine::LAST_SONG_ID, songData.ID);
+    if (updateRecent)
+        SaveRecentlyPlayedSong(songData.ID);
+}
+
+void GameManager::PlaySongWithMode(const SongDataModel& songData) {
+    const SongDataModel song = songData;  // the caller's record may be CurrentSong itself
+    CurrentSong = std::make_shared<SongDataModel>(song);
+    if (CVSceneManager* scenes = CVSceneManager::Instance())
+        scenes->LoadScene(SceneID::MainGame, CurrentSongLoadAction(true), true);
+    RecordSongStart(song, {}, {}, true);
+}
+
+void GameManager::PlaySong(const SongDataModel& songData, std::string_view songPlayType,
+                           std::string_view songMode) {
+    const SongDataModel song = songData;
+    CurrentSong = std::make_shared<SongDataModel>(song);
+    if (CVSceneManager* scenes = CVSceneManager::Instance())
+        scenes->LoadScene(SceneID::MainGame, CurrentSongLoadAction(false), true);
+    RecordSongStart(song, songPlayType, songMode, false);
+}
+
+bool GameManager::PlaySong(int id, std::string_view songPlayType) {
+    const SongDataModel* found = GetSongData(id);
+    if (found == nullptr) {
+        engine::Log::Warning(TAG, engine::Concat("song ", id, " is not in the catalogue; not played"));
+        return false;
+    }
+    PlaySong(*found, songPlayType, {});
+    return true;
+}
+
+void GameManager::PlaySongTutorial(const SongDataModel& songData) {
+    const SongDataModel song = songData;
+    CurrentSong = std::make_shared<SongDataModel>(song);
+    IsPlayingTutorialSong = true;
+    if (ProfileManager* profile = ProfileManager::Instance())
+        profile->SetIsTutorialSongPlaying(true);
+    SongDataModel tutorial;
+    tutorial.ID = song.ID;
+    tutorial.SongNameDownload = song.SongNameDownload + "_tutorial";
+    tutorial.IsLocal = true;
+    engine::LifetimeToken token = Token();
+    if (CVSceneManager* scenes = CVSceneManager::Instance()) {
+        scenes->LoadScene(
+            SceneID::MainGame,
+            [this, token, tutorial] {
+                if (token.IsAlive())
+                    LoadSongForPlay(tutorial, true);
+            },
+            true);
+    }
+    RecordSongStart(song, {}, {}, true);
+}
+
+void GameManager::PlayOnlineSong(const SongDataModel& songData) {
+    const SongDataModel song = songData;
+    CurrentSong = std::make_shared<SongDataModel>(song);
+    RecordSongStart(song, {}, {}, true);
+    StartRoutine(IELoadOnlineMainGame());
+}
+
+engine::Routine GameManager::IELoadOnlineMainGame() {
+    std::shared_ptr<engine::AsyncOperation> op = engine::SceneManager::LoadSceneAsync(SceneID::MainGame);
+    if (op == nullptr) {
+        engine::Log::Error(TAG, "the play scene cannot be loaded; the online song does not start");
+        co_return;
+    }
+    while (!op->isDone())
+        co_await engine::NextFrame{};
+    if (CurrentSong) {
+        const SongDataModel song = *CurrentSong;
+        LoadSongForPlay(song, true);
+    }
+}
+
+const std::vector<int>& GameManager::LoadRecentlyPlayedSong() {
+    if (m_listLastSongPlayedIDs)
+        return *m_listLastSongPlayedIDs;
+    m_listLastSongPlayedIDs.emplace();
+    const std::string stored = engine::PlayerPrefs::GetString(CVPlayerPrefsDefine::LAST_SONG_IDS_PLAYED);
+    if (stored.empty())
+        return *m_listLastSongPlayedIDs;
+    ListSongID recent;
+    if (!engine::FromJsonText(stored, recent, CVPlayerPrefsDefine::LAST_SONG_IDS_PLAYED)) {
+        engine::Log::Warning(TAG, "the recently played list cannot be read; starting a new one");
+        return *m_listLastSongPlayedIDs;
+    }
+    *m_listLastSongPlayedIDs = std::move(recent.ListIDs);
+    return *m_listLastSongPlayedIDs;
+}
+
+void GameManager::SaveRecentlyPlayedSong(int id) {
+    LoadRecentlyPlayedSong();
+    std::vector<int>& ids = *m_listLastSongPlayedIDs;
+    ids.erase(std::remove(ids.begin(), ids.end(), id), ids.end());
+    ids.insert(ids.begin(), id);
+    if (ids.size() > MAX_RECENT_SONGS)
+        ids.resize(MAX_RECENT_SONGS);
+    ListSongID record;
+    record.ListIDs = ids;
+    engine::PlayerPrefs::SetString(CVPlayerPrefsDefine::LAST_SONG_IDS_PLAYED, engine::ToJsonText(record));
+}
+
+void GameManager::ListenLastSong() {
+    const int fallback = CVGameConfig::HasInstance() ? CVGameConfig::Instance()->FirstSongID : 0;
+    const int songID = engine::PlayerPrefs::GetInt(CVPlayerPrefsDefine::LAST_SONG_ID, fallback);
+    SoundManager* sound = SoundManager::Instance();
+    if (sound == nullptr || sound->IsPlayingSong(songID))
+        return;
+    const SongDataModel* found = GetSongData(songID);
+    if (found == nullptr)
+        return;
+    const SongDataModel song = *found;
+    sound->LoadSongListening(song, {}, true);
+    sound->PlaySongListen();
+}
+
+SongDifficult GameManager::ConvertBattleModeToSongDifficulty(BattleMode battleMode) {
+    switch (battleMode) {
+        case BattleMode::SuperStar:
+            return SongDifficult::Extreme;
+        case BattleMode::Professional:
+            return SongDifficult::Hard;
+        default:
+            return SongDifficult::Medium;
+    }
+}
+
+int GameManager::GetBattleOnlineSongID(BattleMode battleMode) const {
+    const std::vector<SongDataModel> songs = Music_SearchSong(ConvertBattleModeToSongDifficulty(battleMode));
+    if (songs.empty()) {
+        engine::Log::Warning(TAG, "the catalogue has no song of the battle mode's difficulty");
+        return 0;
+    }
+    const int index = engine::Random::Range(0, static_cast<int>(songs.size()));
+    return songs[static_cast<size_t>(index)].ID;
+}
+
+// Device settings.
+
+void GameManager::TriggerVibration() {
+    if (m_isVibration && Hooks.LightImpactHaptic)
+        Hooks.LightImpactHaptic();
+}
+
+bool GameManager::ChangeViabrtionSetting() {
+    m_isVibration = !m_isVibration;
+    engine::PlayerPrefs::SetInt(CVPlayerPrefsDefine::VIBRATION_STATUS, m_isVibration ? 1 : 0);
+    return m_isVibration;
+}
+
+bool GameManager::IsConnectionOnline() {
+    return engine::net::Reachability::Get() != engine::net::NetworkReachability::NotReachable;
 }
 
 void GameManager::Update() {

@@ -11,6 +11,7 @@
 #include "framework/SingletonMono.h"
 #include "gameplay/SongMusicDataModel.h"
 #include "platform/net/HttpRequestHandle.h"
+#include "platform/runtime/Routine.h"
 #include "platform/runtime/SceneManager.h"
 #include "profile/GameConfigVersion.h"
 #include "profile/ListSongAlbum.h"
@@ -18,6 +19,7 @@
 #include "profile/LocalizeSupport.h"
 #include "profile/RemoteConfigDataModel.h"
 #include "profile/SongDataModel.h"
+#include "profile/UserDataModel.h"
 
 /// The game manager: the song catalogue, the remote-configuration record, the state of the
 /// song being played, handed from scene to scene, and the back-button stack that the Escape
@@ -38,6 +40,18 @@ public:
         std::function<std::string()> SystemLanguage;
         /// Logs an analytics event with the one parameter "id".
         std::function<void(std::string_view eventName, std::string_view id)> LogEventWithID;
+        /// Logs the start of a song; the play type and mode texts are empty for the plain form.
+        std::function<void(const SongDataModel& song, std::string_view playType, std::string_view mode)>
+            LogSongStart;
+        /// Loads a song for the play scene: with `playPipeline` the sound manager's play load
+        /// (LoadSongMode), else its plain load (LoadSong). Unset: the sound manager is called.
+        std::function<void(const SongDataModel& song, bool playPipeline)> LoadSongForPlay;
+        /// Called once the consent step has completed (the ads SDK may start).
+        std::function<void()> ConsentCompleted;
+        /// Sets the achievements up again (before a game reload).
+        std::function<void()> InitializeAchievements;
+        /// Plays the haptics preset of a light impact.
+        std::function<void()> LightImpactHaptic;
     };
     static inline GameManagerHooks Hooks;
 
@@ -71,8 +85,63 @@ public:
     void ResetActionChangeScene(const engine::Scene& scene, engine::LoadSceneMode mode);
     size_t ButtonBackActionCount() const { return m_executionQueue.size(); }
 
-    /// Start-up basics: registers the scene-loaded hook (each call adds one more).
+    /// Start-up basics, in order: the consent step (completed 0.5 s of game time later, see
+    /// IsConsentCompleted), the local remote-configuration copy, the vibration setting, and
+    /// the scene-loaded hook (each call adds one more).
     void InitializeBasic();
+    /// True once the consent step of InitializeBasic has completed; the ads SDK counts as
+    /// started from then on.
+    bool IsConsentCompleted() const { return m_isConsentCompleted; }
+    /// Initialises the achievements and loads the home scene through the loading scene with
+    /// no loading action.
+    void ReloadGame();
+
+    // Play entries. None checks ownership. "Load the play scene" means the loading scene
+    // brings in scene 3 after running the song load given as its loading action; that action
+    // reads CurrentSong when it runs.
+
+    /// Maximum length of the recently played list.
+    static constexpr size_t MAX_RECENT_SONGS = 30;
+    /// The common entry: current song, play scene with the play load, song start logged, last
+    /// song id stored, song put at the front of the recently played list.
+    void PlaySongWithMode(const SongDataModel& songData);
+    /// The result screen's next song: like PlaySongWithMode with the plain load and the play
+    /// type and mode logged, but the recently played list is left as it is.
+    void PlaySong(const SongDataModel& songData, std::string_view songPlayType, std::string_view songMode);
+    /// The catalogue song of that id through the entry above with no mode; an unknown id does
+    /// nothing (returns false).
+    bool PlaySong(int id, std::string_view songPlayType);
+    /// The tutorial: CurrentSong names the real song while the play scene loads the built-in
+    /// record of stem `SongNameDownload` + "_tutorial"; sets both tutorial flags.
+    void PlaySongTutorial(const SongDataModel& songData);
+    /// The online battle's entry: records the song, then loads scene 3 directly (no loading
+    /// scene) and asks for the song load once the scene is in.
+    void PlayOnlineSong(const SongDataModel& songData);
+    /// Moves `id` to the front of the recently played list (at most MAX_RECENT_SONGS, no id
+    /// twice) and stores it.
+    void SaveRecentlyPlayedSong(int id);
+    /// The recently played ids, newest first (read from the preference on first use; an
+    /// unreadable value gives an empty list).
+    const std::vector<int>& LoadRecentlyPlayedSong();
+    /// Background listening of the last song started ("last_song_id", default the scene-set
+    /// first song): nothing when the sound manager already plays it, else the catalogue song
+    /// is loaded for listening and played.
+    void ListenLastSong();
+    /// A catalogue song id of the battle mode's difficulty drawn at random; 0 when the
+    /// catalogue has none of that difficulty.
+    int GetBattleOnlineSongID(BattleMode battleMode) const;
+    /// SuperStar: Extreme, Professional: Hard, otherwise Medium.
+    static SongDifficult ConvertBattleModeToSongDifficulty(BattleMode battleMode);
+
+    // Device settings.
+
+    bool IsVibration() const { return m_isVibration; }
+    /// Plays a light haptic impact when vibration is on.
+    void TriggerVibration();
+    /// Flips vibration, stores 1 or 0 in "vibration_status" and returns the new flag.
+    bool ChangeViabrtionSetting();
+    /// False only when the network is reported as not reachable.
+    static bool IsConnectionOnline();
 
     // Remote configuration.
 
@@ -208,6 +277,18 @@ private:
     std::vector<Entry> m_executionQueue;  // index 0 is the top
     BackActionId m_nextActionId = 0;
     std::vector<uint64_t> m_sceneLoadedHooks;
+    bool m_isConsentCompleted = false;
+    bool m_isVibration = true;
+    std::optional<std::vector<int>> m_listLastSongPlayedIDs;
+
+    engine::Routine IEConsentStep();
+    engine::Routine IELoadOnlineMainGame();
+    /// Runs the play load of the current song (the loading action of the entries).
+    std::function<void()> CurrentSongLoadAction(bool playPipeline);
+    void LoadSongForPlay(const SongDataModel& song, bool playPipeline);
+    /// Song start logged and last song id stored (and the recent list with `updateRecent`).
+    void RecordSongStart(const SongDataModel& songData, std::string_view playType, std::string_view mode,
+                         bool updateRecent);
 
     std::optional<RemoteConfigDataModel> m_remoteConfigData;
     std::optional<std::vector<ListSongAlbum>> m_allSongAlbums;

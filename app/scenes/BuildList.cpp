@@ -7,7 +7,7 @@
 #include "framework/templates/LoadingScene.h"
 #include "framework/templates/PopupLayer.h"
 #include "gameplay/templates/MainGameScene.h"
-#include "gameplay/templates/OutcomeScene.h"
+#include "gameplay/templates/ResultScene.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/SceneManager.h"
 
@@ -22,5 +22,5 @@ void RegisterBuildList(const DeploymentSettings& settings, engine::SdlRenderer* 
     engine::SceneManager::Register(SceneID::MenuHome, "MenuHome", [] { BuildSongPickerScene(); });
     engine::SceneManager::Register(SceneID::MainGame, "MainGame",
                                    [renderer] { BuildMainGameScene(renderer); });
-    engine::SceneManager::Register(SceneID::GameResult, "GameResult", [] { BuildOutcomeScene(); });
+    engine::SceneManager::Register(SceneID::GameResult, "GameResult", [] { BuildResultScene(); });
 }

@@ -1,29 +1,15 @@
 #include "app/scenes/SongPicker.h"
 
-#include <memory>
 #include <string>
 
-#include "framework/CVSceneManager.h"
-#include "framework/SceneID.h"
-#include "framework/SoundManager.h"
 #include "platform/ui/UIFactory.h"
 #include "profile/GameManager.h"
 
 namespace ui = engine::ui;
 
 void StartSong(const SongDataModel& song) {
-    GameManager* gm = GameManager::Instance();
-    CVSceneManager* scenes = CVSceneManager::Instance();
-    if (gm == nullptr || scenes == nullptr)
-        return;
-    gm->CurrentSong = std::make_shared<SongDataModel>(song);
-    scenes->LoadScene(
-        SceneID::MainGame,
-        [song] {
-            if (SoundManager* sound = SoundManager::Instance())
-                sound->LoadSong(song);
-        },
-        true);
+    if (GameManager* gm = GameManager::Instance())
+        gm->PlaySongWithMode(song);
 }
 
 void BuildSongPickerScene() {

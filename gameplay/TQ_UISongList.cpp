@@ -1,0 +1,90 @@
+#include "gameplay/TQ_UISongList.h"
+
+#include <algorithm>
+
+#include "framework/CVSceneManager.h"
+#include "framework/SceneID.h"
+#include "gameplay/TQ_UISongListItem.h"
+#include "platform/runtime/GameObject.h"
+#include "profile/GameManager.h"
+
+void TQ_UISongList::Start() {
+    if (!m_isManualSetup) {
+        Init();
+        SetUp();
+    }
+}
+
+void TQ_UISongList::Init() {
+    if (m_isInit)
+        return;
+    m_isInit = true;
+    if (m_scroller != nullptr)
+        m_scroller->dataSource = this;
+}
+
+void TQ_UISongList::SetUp(const std::vector<SongDataModel>& listSong, bool hasDailySong) {
+    Init();
+    UpdateListSong(listSong);
+    if (hasDailySong)
+        AddSongDaily();
+    Reload();
+}
+
+void TQ_UISongList::SetUp() {
+    Init();
+    if (const GameManager* gm = GameManager::Instance())
+        UpdateListSong(gm->Music_GetListSong());
+    Reload();
+}
+
+void TQ_UISongList::RefreshView() {
+    Init();
+    Reload();
+}
+
+void TQ_UISongList::UpdateListSong(const std::vector<SongDataModel>& listSong) {
+    m_listSongData = listSong;
+    const CVSceneManager* scenes = CVSceneManager::Instance();
+    const GameManager* gm = GameManager::Instance();
+    if (scenes != nullptr && scenes->CurrentScene() == SceneID::GameResult && gm != nullptr &&
+        gm->CurrentSong) {
+        const int playedID = gm->CurrentSong->ID;
+        std::erase_if(m_listSongData, [playedID](const SongDataModel& s) { return s.ID == playedID; });
+    }
+    m_listItemCount = static_cast<int>(m_listSongData.size());
+}
+
+void TQ_UISongList::AddSongDaily() {
+    GameManager* gm = GameManager::Instance();
+    if (gm == nullptr || !gm->UI_EnableSongDaily)
+        return;
+    const SongDataModel* daily = gm->GetSongData(gm->Music_GetRandomDailySong());
+    if (daily == nullptr)
+        return;
+    m_listSongData.insert(m_listSongData.begin(), *daily);
+    m_dailySongIndex = 0;
+    m_listItemCount = static_cast<int>(m_listSongData.size());
+}
+
+std::string TQ_UISongList::GetCellTemplate(int index) {
+    if (index == m_dailySongIndex && !m_songDailyCellView.empty())
+        return m_songDailyCellView;
+    return m_songCellView;
+}
+
+void TQ_UISongList::SetCellData(engine::GameObject* cell, int index) {
+    if (cell == nullptr || index < 0 || index >= m_listItemCount)
+        return;
+    auto* item = cell->GetComponent<TQ_UISongListItem>();
+    if (item == nullptr)
+        return;
+    const std::string cover =
+        m_listSprite.empty() ? std::string() : m_listSprite[static_cast<size_t>(index) % m_listSprite.size()];
+    item->SetUp(m_listSongData[static_cast<size_t>(index)], cover, index + 1);
+}
+
+void TQ_UISongList::Reload() {
+    if (m_scroller != nullptr)
+        m_scroller->ReloadData();
+}

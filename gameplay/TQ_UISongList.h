@@ -1,0 +1,56 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/runtime/Component.h"
+#include "platform/ui/RecyclingListView.h"
+#include "profile/SongDataModel.h"
+
+/// A vertical song list: the data source of a recycling list view whose cells carry a
+/// TQ_UISongListItem. On the result scene the song just played is left out of the rows.
+class TQ_UISongList : public engine::Component, public engine::IRecyclingListDataSource {
+public:
+    static constexpr float ROW_HEIGHT = 280.0f;
+
+    // Scene-set.
+    /// The owner sets the list up itself; otherwise the list shows the catalogue at its first frame.
+    bool m_isManualSetup = false;
+    engine::RecyclingListView* m_scroller = nullptr;
+    /// Template paths of the normal cell and of the daily row's cell (empty: the normal one).
+    std::string m_songCellView;
+    std::string m_songDailyCellView;
+    /// Cover sprites, picked by row; may be empty (cells then keep no cover).
+    std::vector<std::string> m_listSprite;
+
+    /// Once: becomes the list view's data source.
+    void Init();
+    /// Shows `listSong` (plus the daily song at row 0 when asked) and reloads the list view.
+    void SetUp(const std::vector<SongDataModel>& listSong, bool hasDailySong);
+    /// Shows the whole catalogue.
+    void SetUp();
+    /// Fills the cells again (ownership and stars are re-read).
+    void RefreshView();
+    void UpdateListSong(const std::vector<SongDataModel>& listSong);
+    /// Inserts the daily free song at row 0 when daily songs are on and it is in the catalogue.
+    void AddSongDaily();
+
+    const std::vector<SongDataModel>& Songs() const { return m_listSongData; }
+    int DailySongIndex() const { return m_dailySongIndex; }
+
+    int GetItemCount() override { return m_listItemCount; }
+    float GetItemHeight(int) override { return ROW_HEIGHT; }
+    std::string GetCellTemplate(int index) override;
+    void SetCellData(engine::GameObject* cell, int index) override;
+
+protected:
+    void Start() override;
+
+private:
+    void Reload();
+
+    bool m_isInit = false;
+    std::vector<SongDataModel> m_listSongData;
+    int m_listItemCount = 0;
+    int m_dailySongIndex = -1;
+};

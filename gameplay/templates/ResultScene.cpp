@@ -1,0 +1,149 @@
+#include "gameplay/templates/ResultScene.h"
+
+#include <string>
+
+#include "framework/UIPopUpManager.h"
+#include "framework/templates/PopupLayer.h"
+#include "gameplay/TQ_ResultController.h"
+#include "gameplay/TQ_UISongList.h"
+#include "gameplay/TQ_UISongListItem.h"
+#include "gameplay/UIPopUpFreeSong.h"
+#include "gameplay/UIStarDisplay.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/runtime/Templates.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/UIFactory.h"
+
+namespace ui = engine::ui;
+
+namespace {
+
+constexpr int POPUP_SORTING = 100;
+constexpr engine::Color SOFT_WHITE{0.86f, 0.88f, 0.96f, 1.0f};
+
+UIStarDisplay* MakeStars(engine::Transform* parent, engine::Vector2 position, float size) {
+    engine::GameObject* row = ui::Rect(parent, "Stars", position, {size * 3.3f, size});
+    auto* stars = row->AddComponent<UIStarDisplay>();
+    stars->spriteStar = "Sprites/HUD/star_on";
+    stars->spriteStarGray = "Sprites/HUD/star_off";
+    for (int i = 0; i < UIStarDisplay::STAR_COUNT; ++i) {
+        engine::GameObject* star = ui::Rect(&row->transform(), "Star" + std::to_string(i + 1),
+                                            {(static_cast<float>(i) - 1.0f) * size * 1.1f, 0}, {size, size});
+        stars->imgStar[static_cast<size_t>(i)] = ui::AddImage(star, stars->spriteStarGray);
+        stars->imgStar[static_cast<size_t>(i)]->raycastTarget = false;
+    }
+    return stars;
+}
+
+/// A song row: cover, number, name, author, best stars, play or unlock button.
+engine::GameObject* BuildSongCell(engine::Transform* parent) {
+    engine::GameObject* cell = ui::Fill(parent, "SongItem", 8.0f);
+    ui::AddImage(cell, "Sprites/UI/song_cell")->raycastTarget = false;
+    auto* item = cell->AddComponent<TQ_UISongListItem>();
+    // Without a cover the disk shows the play mark on a muted square.
+    engine::GameObject* disk = ui::Rect(&cell->transform(), "Disk", {-380, 0}, {200, 200});
+    item->m_imgDisk = ui::AddImage(disk, "", engine::Color{0.32f, 0.28f, 0.55f, 1.0f});
+    ui::AddImage(ui::Rect(&disk->transform(), "Mark", {0, 0}, {96, 96}), "Sprites/Icons/icon_play")
+        ->raycastTarget = false;
+    item->m_txtIndex =
+        ui::AddText(ui::Rect(&cell->transform(), "Index", {-500, 0}, {60, 80}), "", 40, SOFT_WHITE);
+    item->m_txtSongName = ui::AddText(ui::Rect(&cell->transform(), "SongName", {0, 50}, {520, 80}), "", 48,
+                                      engine::Color::White(), engine::TextAnchor::MiddleLeft);
+    item->m_txtAuthor = ui::AddText(ui::Rect(&cell->transform(), "Author", {0, -10}, {520, 60}), "", 36,
+                                    SOFT_WHITE, engine::TextAnchor::MiddleLeft);
+    item->m_uiStar = MakeStars(&cell->transform(), {-120, -80}, 50.0f);
+    item->m_btnPlay = ui::MakeButton(&cell->transform(), "ButtonPlay", {400, 0}, {200, 110},
+                                     "Sprites/UI/button_primary", "Play", [item] { item->OnButtonPlay(); })
+                          ->gameObject();
+    item->m_btnPlayAds =
+        ui::MakeButton(&cell->transform(), "ButtonPlayAds", {400, 0}, {200, 110},
+                       "Sprites/UI/button_secondary", "Unlock", [item] { item->OnButtonPlayAds(); })
+            ->gameObject();
+    return cell;
+}
+
+/// The gift popup: the offered song, three ticks, the progress bar and the claim button.
+engine::GameObject* BuildFreeSongPopup(engine::Transform* parent) {
+    engine::GameObject* root = ui::Fill(parent, "UI_PopUp_FreeSong");
+    engine::GameObject* panel = ui::Rect(&root->transform(), "Panel", {0, 0}, {960, 900});
+    ui::AddImage(panel, "Sprites/UI/panel")->raycastTarget = false;
+    auto* popup = root->AddComponent<UIPopUpFreeSong>();
+    ui::AddText(ui::Rect(&panel->transform(), "Title", {0, 360}, {900, 100}), "Free Song", 64);
+    engine::GameObject* cellSlot = ui::Rect(&panel->transform(), "Song", {0, 160}, {1080, 280});
+    popup->m_songItem = BuildSongCell(&cellSlot->transform())->GetComponent<TQ_UISongListItem>();
+    popup->m_sprSongDefault = "";
+    popup->m_sprTick = {"Sprites/UI/button_neutral", "Sprites/UI/button_primary"};
+    for (int i = 0; i < UIPopUpFreeSong::VIEWS_FOR_GIFT; ++i) {
+        engine::GameObject* tick = ui::Rect(&panel->transform(), "Tick" + std::to_string(i + 1),
+                                            {(static_cast<float>(i) - 1.0f) * 200.0f, -60}, {90, 90});
+        popup->m_imgTicks.push_back(ui::AddImage(tick, popup->m_sprTick[0]));
+    }
+    popup->m_imgPercent = ui::AddImage(ui::Rect(&panel->transform(), "Progress", {0, -170}, {640, 40}),
+                                       "Sprites/UI/button_primary");
+    popup->m_imgPercent->filled = true;
+    popup->m_btnClaim =
+        ui::MakeButton(&panel->transform(), "ButtonClaim", {0, -300}, {400, 120}, "Sprites/UI/button_primary",
+                       "Claim", [popup] { popup->OnButtonClosePopUp(); })
+            ->gameObject();
+    // Bound here rather than through the popup base so that the close also tells the controller.
+    ui::MakeButton(&panel->transform(), "ButtonClose", {420, 390}, {100, 100}, "Sprites/UI/button_neutral",
+                   "X", [popup] { popup->OnButtonClosePopUp(); });
+    return root;
+}
+
+}  // namespace
+
+ResultSceneObjects BuildResultScene() {
+    engine::Templates::Register(RESULT_SONG_CELL_PATH, BuildSongCell);
+    engine::Templates::Register(FREE_SONG_POPUP_PATH, BuildFreeSongPopup);
+
+    engine::GameObject* canvas = ui::MakeCanvas("ResultCanvas", 0);
+    ui::AddImage(ui::Fill(&canvas->transform(), "Background"), "Sprites/Lanes/background_default")
+        ->raycastTarget = false;
+    auto* controller = canvas->AddComponent<TQ_ResultController>();
+
+    controller->m_txtSongName =
+        ui::AddText(ui::Rect(&canvas->transform(), "SongName", {0, 820}, {1000, 90}), "", 56, SOFT_WHITE);
+    controller->m_uiStar = MakeStars(&canvas->transform(), {0, 660}, 150.0f);
+    controller->m_txtScore = ui::AddText(ui::Rect(&canvas->transform(), "Score", {0, 480}, {1000, 140}), "",
+                                         120, engine::Color::White());
+    controller->m_txtPerfect =
+        ui::AddText(ui::Rect(&canvas->transform(), "Perfect", {-220, 360}, {520, 70}), "", 44, SOFT_WHITE);
+    controller->m_txtPercent =
+        ui::AddText(ui::Rect(&canvas->transform(), "Percent", {260, 360}, {360, 70}), "", 44, SOFT_WHITE);
+
+    // The next songs: a clipped viewport with a recycling list.
+    engine::GameObject* viewport = ui::Rect(&canvas->transform(), "SongList", {0, -160}, {1080, 900});
+    viewport->AddComponent<engine::RectMask2D>();
+    engine::GameObject* content = ui::Rect(&viewport->transform(), "Content", {0, 0}, {0, 0});
+    auto* scroll = viewport->AddComponent<engine::ScrollRect>();
+    scroll->viewport = viewport->GetComponent<engine::RectTransform>();
+    scroll->content = content->GetComponent<engine::RectTransform>();
+    auto* listView = viewport->AddComponent<engine::RecyclingListView>();
+    listView->scrollRect = scroll;
+    auto* songList = viewport->AddComponent<TQ_UISongList>();
+    songList->m_isManualSetup = true;
+    songList->m_scroller = listView;
+    songList->m_songCellView = RESULT_SONG_CELL_PATH;
+    controller->m_songList = songList;
+    controller->m_popupFreeSong = FREE_SONG_POPUP_PATH;
+
+    controller->m_btnNext =
+        ui::MakeButton(&canvas->transform(), "ButtonNext", {0, -700}, {600, 140}, "Sprites/UI/button_primary",
+                       "Next Song", [controller] { controller->OnButtonNextSong(); })
+            ->gameObject();
+    controller->m_btnNextAds = ui::MakeButton(&canvas->transform(), "ButtonNextAds", {0, -700}, {600, 140},
+                                              "Sprites/UI/button_secondary", "Unlock Next Song",
+                                              [controller] { controller->OnButtonNextSong(); })
+                                   ->gameObject();
+    ui::MakeButton(&canvas->transform(), "ButtonReplay", {-270, -860}, {480, 130},
+                   "Sprites/UI/button_secondary", "Replay", [controller] { controller->OnButtonReplay(); });
+    ui::MakeButton(&canvas->transform(), "ButtonHome", {270, -860}, {480, 130}, "Sprites/UI/button_secondary",
+                   "Home", [controller] { controller->OnButtonHome(); });
+
+    ResultSceneObjects out;
+    out.controller = controller;
+    out.popups = BuildPopupLayer(POPUP_SORTING);
+    return out;
+}
