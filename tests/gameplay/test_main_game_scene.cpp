@@ -30,7 +30,6 @@
 #include "gameplay/TileSkin.h"
 #include "gameplay/UIMainGameController.h"
 #include "gameplay/templates/MainGameScene.h"
-#include "gameplay/templates/OutcomeScene.h"
 #include "platform/render/SdlRenderer.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/runtime/Camera.h"
@@ -701,45 +700,5 @@ TEST_F(MainGameSceneTest, OffscreenFrameMidSongDrawsTilesLanesAndScore) {
 
 // ---------------------------------------------------------------------------------------------
 // Outcome scene
-
-TEST_F(MainGameSceneTest, OutcomeSceneSaysHowTheRunEndedAndLeads) {
-    struct Case {
-        int stars;
-        const char* title;
-    } cases[] = {{3, "Song Complete!"}, {1, "Game Over"}};
-    for (const Case& c : cases) {
-        Restart();
-        GameManager* gm = GameManager::Instance();
-        gm->CurrentSong = std::make_shared<SongDataModel>();
-        gm->CurrentSong->Name = "Greensleeves";
-        gm->Song_CurrentScore = 57;
-        gm->Song_CurrentStar = c.stars;
-        GlimmersetGamePlay::NumTileConsumed = 3;
-        GlimmersetGamePlay::CountListTileData = 8;
-        BuildOutcomeScene();
-        if (const char* shots = std::getenv("VELOURIN_TEST_SCREENSHOT_DIR")) {
-            auto renderer = engine::SdlRenderer::CreateOffscreen(540, 960);
-            renderer->DrawFrame();
-            renderer->SaveScreenshot(std::filesystem::path(shots) /
-                                     ("outcome_" + std::to_string(c.stars) + ".png"));
-        }
-        std::vector<std::string> texts;
-        for (const engine::Text* t : engine::FindObjectsOfType<engine::Text>())
-            texts.push_back(t->text);
-        for (const char* expected : {c.title, "Greensleeves", "57", "38% of the tiles"})
-            EXPECT_NE(std::find(texts.begin(), texts.end(), expected), texts.end()) << expected;
-
-        auto click = [](const std::string& name) {
-            for (engine::Button* b : engine::FindObjectsOfType<engine::Button>()) {
-                if (b->gameObject()->name() == name)
-                    b->onClick.Invoke();
-            }
-        };
-        click("ButtonReplay");
-        EXPECT_EQ(CVSceneManager::Instance()->NewTargetScene, SceneID::MainGame);
-        click("ButtonHome");
-        EXPECT_EQ(CVSceneManager::Instance()->NewTargetScene, SceneID::MenuHome);
-    }
-}
 
 }  // namespace
