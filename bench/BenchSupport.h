@@ -3,12 +3,22 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
 
+#include "platform/runtime/Clock.h"
+#include "platform/runtime/Engine.h"
 #include "platform/runtime/Files.h"
+#include "platform/runtime/Log.h"
 #include "platform/runtime/Paths.h"
+#include "platform/runtime/PlayerPrefs.h"
+#include "platform/runtime/Screen.h"
+#include "platform/runtime/Templates.h"
+#include "platform/runtime/Time.h"
 #include "platform/storage/SaveFileStore.h"
+#include "platform/ui/Tween.h"
+#include "platform/ui/UIEventSystem.h"
 
 namespace benchsupport {
 
@@ -44,6 +54,36 @@ private:
     std::filesystem::path m_dir;
     std::filesystem::path m_previous;
     bool m_durable;
+};
+
+/// Boots the runtime on a manual clock (with the UI pumps) for one benchmark and shuts it
+/// down after; Step advances one 60 Hz frame.
+class BenchRuntime {
+public:
+    BenchRuntime() {
+        engine::Log::SetConsole(false);
+        clock = std::make_shared<engine::ManualClock>();
+        engine::Time::SetClock(clock);
+        engine::Templates::ClearForTesting();
+        engine::PlayerPrefs::ResetForTesting();
+        engine::Tweens::ResetForTesting();
+        engine::UIEventSystem::Install();
+        engine::Engine::Boot();
+    }
+    ~BenchRuntime() {
+        engine::Engine::Shutdown();
+        engine::Engine::SetHooks({});
+        engine::UIEventSystem::Uninstall();
+        engine::Tweens::ResetForTesting();
+        engine::Templates::ClearForTesting();
+        engine::Time::SetClock(nullptr);
+        engine::Screen::SetSize(1080, 1920);
+    }
+    void Step() {
+        clock->Advance(1.0 / 60.0);
+        engine::Engine::Step();
+    }
+    std::shared_ptr<engine::ManualClock> clock;
 };
 
 }  // namespace benchsupport

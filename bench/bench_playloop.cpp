@@ -13,6 +13,8 @@
 // they complete. Reports the wall time of one whole run.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchSupport.h"
+
 #include <map>
 #include <memory>
 #include <sstream>
@@ -61,22 +63,6 @@ int EventsForSeconds(double seconds) {
     return events;
 }
 
-/// Boots the runtime on a manual clock for one benchmark and shuts it down after.
-class BenchRuntime {
-public:
-    BenchRuntime() {
-        engine::Log::SetConsole(false);
-        clock = std::make_shared<engine::ManualClock>();
-        engine::Time::SetClock(clock);
-        engine::Engine::Boot();
-    }
-    ~BenchRuntime() {
-        engine::Engine::Shutdown();
-        engine::Time::SetClock(nullptr);
-    }
-    std::shared_ptr<engine::ManualClock> clock;
-};
-
 /// Taps the lowest pressable tiles as they come down to 5 above the bottom edge and holds
 /// hold tiles until they complete, reading the tiles' positions every frame.
 class Tapper {
@@ -121,7 +107,7 @@ private:
 };
 
 void BM_PlayLoopFrame(benchmark::State& state) {
-    BenchRuntime runtime;
+    benchsupport::BenchRuntime runtime;
     BattleManager::IsBattleOnline = false;
     {
         HeadlessPlayer player(*runtime.clock, {.frameDelta = 1.0f / 60.0f, .autoPlay = true});
@@ -150,7 +136,7 @@ BENCHMARK(BM_PlayLoopFrame)
     ->ReportAggregatesOnly(true);
 
 void BM_ThreeMinuteSongPlayedByTouch(benchmark::State& state) {
-    BenchRuntime runtime;
+    benchsupport::BenchRuntime runtime;
     BattleManager::IsBattleOnline = false;
     const std::string chart = MakeChart(EventsForSeconds(180.0));
     int frames = 0;

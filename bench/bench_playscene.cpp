@@ -11,6 +11,8 @@
 // close, so every opening builds it anew. Goal: under 1 ms.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchSupport.h"
+
 #include <memory>
 #include <sstream>
 #include <string>
@@ -40,37 +42,6 @@
 
 namespace {
 
-constexpr double FRAME = 1.0 / 60.0;
-
-/// Boots the runtime on a manual clock for one benchmark and shuts it down after.
-class BenchRuntime {
-public:
-    BenchRuntime() {
-        engine::Log::SetConsole(false);
-        clock = std::make_shared<engine::ManualClock>();
-        engine::Time::SetClock(clock);
-        engine::Templates::ClearForTesting();
-        engine::PlayerPrefs::ResetForTesting();
-        engine::Tweens::ResetForTesting();
-        engine::UIEventSystem::Install();
-        engine::Engine::Boot();
-    }
-    ~BenchRuntime() {
-        engine::Engine::Shutdown();
-        engine::Engine::SetHooks({});
-        engine::UIEventSystem::Uninstall();
-        engine::Tweens::ResetForTesting();
-        engine::Templates::ClearForTesting();
-        engine::Time::SetClock(nullptr);
-        engine::Screen::SetSize(1080, 1920);
-    }
-    void Step() {
-        clock->Advance(FRAME);
-        engine::Engine::Step();
-    }
-    std::shared_ptr<engine::ManualClock> clock;
-};
-
 /// Taps every 0.25 s with a hold every seventh event: a song long enough to keep twenty
 /// tiles alive for the whole benchmark.
 std::string LongChart(int events) {
@@ -88,7 +59,7 @@ std::string LongChart(int events) {
 }
 
 /// The play scene mid-song on auto-play.
-MainGameSceneObjects StartScene(BenchRuntime& rt, engine::SdlRenderer* renderer) {
+MainGameSceneObjects StartScene(benchsupport::BenchRuntime& rt, engine::SdlRenderer* renderer) {
     engine::PlayerPrefs::SetInt(CVPlayerPrefsDefine::FIRST_TIME_PLAY_GAME, 1);
     GameManager* gm = GameManager::Instance();
     gm->CurrentSong = std::make_shared<SongDataModel>();
@@ -103,8 +74,20 @@ MainGameSceneObjects StartScene(BenchRuntime& rt, engine::SdlRenderer* renderer)
     return scene;
 }
 
+// Steps one frame per iteration and reports the tiles on screen; the run must stay playing.
+void RunFrames(benchmark::State& state, benchsupport::BenchRuntime& rt, const MainGameSceneObjects& scene) {
+    size_t tiles = 0;
+    for (auto _ : state) {
+        rt.Step();
+        tiles += scene.gamePlay->ActiveNotes().size();
+    }
+    state.counters["tiles"] = static_cast<double>(tiles) / static_cast<double>(state.iterations());
+    if (scene.gamePlay->CurrentGameStage != GameStage::Playing)
+        state.SkipWithError("the run ended during the benchmark");
+}
+
 void BM_PlaySceneFrame(benchmark::State& state) {
-    BenchRuntime rt;
+    benchsupport::BenchRuntime rt;
     std::unique_ptr<engine::SdlRenderer> renderer = engine::SdlRenderer::CreateOffscreen(540, 960);
     if (renderer == nullptr) {
         state.SkipWithError("no offscreen renderer");
@@ -112,35 +95,19 @@ void BM_PlaySceneFrame(benchmark::State& state) {
     }
     engine::SdlRenderer* r = renderer.get();
     engine::Engine::SetHooks({{}, [r] { r->DrawFrame(); }});
-    MainGameSceneObjects scene = StartScene(rt, r);
-    size_t tiles = 0;
-    for (auto _ : state) {
-        rt.Step();
-        tiles += scene.gamePlay->ActiveNotes().size();
-    }
-    state.counters["tiles"] = static_cast<double>(tiles) / static_cast<double>(state.iterations());
-    if (scene.gamePlay->CurrentGameStage != GameStage::Playing)
-        state.SkipWithError("the run ended during the benchmark");
+    RunFrames(state, rt, StartScene(rt, r));
 }
 BENCHMARK(BM_PlaySceneFrame)->Unit(benchmark::kMillisecond)->Iterations(3000);
 
 void BM_PlaySceneUpdate(benchmark::State& state) {
-    BenchRuntime rt;
+    benchsupport::BenchRuntime rt;
     engine::Screen::SetSize(540, 960);
-    MainGameSceneObjects scene = StartScene(rt, nullptr);
-    size_t tiles = 0;
-    for (auto _ : state) {
-        rt.Step();
-        tiles += scene.gamePlay->ActiveNotes().size();
-    }
-    state.counters["tiles"] = static_cast<double>(tiles) / static_cast<double>(state.iterations());
-    if (scene.gamePlay->CurrentGameStage != GameStage::Playing)
-        state.SkipWithError("the run ended during the benchmark");
+    RunFrames(state, rt, StartScene(rt, nullptr));
 }
 BENCHMARK(BM_PlaySceneUpdate)->Unit(benchmark::kMicrosecond)->Iterations(20000);
 
 void PopupOpenClose(benchmark::State& state, bool fresh) {
-    BenchRuntime rt;
+    benchsupport::BenchRuntime rt;
     RegisterFrameworkTemplates();
     UIPopUpManager* popups = BuildPopupLayer();
     for (auto _ : state) {
