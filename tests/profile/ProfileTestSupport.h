@@ -1,19 +1,40 @@
 #pragma once
 
+#include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "framework/CVGameConfig.h"
 #include "framework/SceneID.h"
+#include "platform/runtime/Clock.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Record.h"
+#include "platform/runtime/SceneManager.h"
+#include "platform/runtime/Time.h"
 #include "platform/runtime/World.h"
 #include "platform/storage/SaveFileStore.h"
 #include "profile/ProfileManager.h"
 #include "tests/support/Headless.h"
 
 namespace profiletest {
+
+/// Registers the home (2) and play (3) scenes and makes home the active one, as the profile
+/// sees it outside a run.
+inline void EnterHomeScene() {
+    engine::SceneManager::Register(2, "MenuHome", [] {});
+    engine::SceneManager::Register(3, "MainGame", [] {});
+    engine::World::Get().SwapScene(2);
+}
+
+/// Sets the wall clock by hand at 2026-05-10 12:00:00 (zone offset 0) and returns it.
+inline std::shared_ptr<engine::ManualWallClock> FixWallClock() {
+    auto wall = std::make_shared<engine::ManualWallClock>(
+        std::chrono::sys_days{std::chrono::year{2026} / 5 / 10} + std::chrono::hours{12});
+    engine::Time::SetWallClock(wall);
+    return wall;
+}
 
 /// The value stored under the shared key in a save file, or nullopt when it cannot be read.
 inline std::optional<std::string> SavedText(std::string_view file) {

@@ -25,11 +25,8 @@ class ProfileDaysTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ProfileManager::Hooks = {};
-        engine::SceneManager::Register(2, "MenuHome", [] {});
-        engine::World::Get().SwapScene(2);
-        wall = std::make_shared<engine::ManualWallClock>(
-            std::chrono::sys_days{std::chrono::year{2026} / 5 / 10} + 12h);
-        engine::Time::SetWallClock(wall);
+        profiletest::EnterHomeScene();
+        wall = profiletest::FixWallClock();
         pm = ProfileManager::Instance();
     }
     void TearDown() override { ProfileManager::Hooks = {}; }

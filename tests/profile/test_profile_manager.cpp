@@ -39,9 +39,7 @@ class ProfileManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ProfileManager::Hooks = {};
-        engine::SceneManager::Register(2, "MenuHome", [] {});
-        engine::SceneManager::Register(3, "MainGame", [] {});
-        engine::World::Get().SwapScene(2);
+        profiletest::EnterHomeScene();
     }
     void TearDown() override {
         engine::files::SetBeforeRenameHookForTesting(nullptr);

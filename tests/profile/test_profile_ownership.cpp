@@ -35,9 +35,7 @@ protected:
     void SetUp() override {
         ProfileManager::Hooks = {};
         UserProfileDatabase::ReloadForTesting();
-        engine::SceneManager::Register(2, "MenuHome", [] {});
-        engine::SceneManager::Register(3, "MainGame", [] {});
-        engine::World::Get().SwapScene(2);
+        profiletest::EnterHomeScene();
         pm = ProfileManager::Instance();
         pm->Initialize();
         runtime.Step();

@@ -26,8 +26,7 @@ protected:
         ProfileManager::Hooks.LogStarPass = [this](int previous, int gain) {
             starLogs.emplace_back(previous, gain);
         };
-        engine::SceneManager::Register(2, "MenuHome", [] {});
-        engine::World::Get().SwapScene(2);
+        profiletest::EnterHomeScene();
         WriteSaved(ProfileManager::USER_DATA_FILE, "{}");
         pm = ProfileManager::Instance();
         pm->Initialize();

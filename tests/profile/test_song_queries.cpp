@@ -20,6 +20,7 @@
 #include "platform/runtime/World.h"
 #include "profile/GameManager.h"
 #include "profile/ProfileManager.h"
+#include "tests/profile/ProfileTestSupport.h"
 #include "tests/support/Headless.h"
 
 namespace {
@@ -46,11 +47,8 @@ class SongQueryTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ProfileManager::Hooks = {};
-        engine::SceneManager::Register(2, "MenuHome", [] {});
-        engine::World::Get().SwapScene(2);
-        wall = std::make_shared<engine::ManualWallClock>(
-            std::chrono::sys_days{std::chrono::year{2026} / 5 / 10} + 12h);
-        engine::Time::SetWallClock(wall);
+        profiletest::EnterHomeScene();
+        wall = profiletest::FixWallClock();
         pm = ProfileManager::Instance();
         pm->Initialize();
         gm = GameManager::Instance();
