@@ -5,6 +5,7 @@
 #include "framework/CVSceneManager.h"
 #include "framework/SceneID.h"
 #include "gameplay/TQ_UISongListItem.h"
+#include "gameplay/UISongTextureStore.h"
 #include "platform/runtime/GameObject.h"
 #include "profile/GameManager.h"
 
@@ -19,6 +20,7 @@ void TQ_UISongList::Init() {
     if (m_isInit)
         return;
     m_isInit = true;
+    m_isCustomSongCover = true;
     if (m_scroller != nullptr)
         m_scroller->dataSource = this;
 }
@@ -79,9 +81,10 @@ void TQ_UISongList::SetCellData(engine::GameObject* cell, int index) {
     auto* item = cell->GetComponent<TQ_UISongListItem>();
     if (item == nullptr)
         return;
+    const SongDataModel& song = m_listSongData[static_cast<size_t>(index)];
     const std::string cover =
-        m_listSprite.empty() ? std::string() : m_listSprite[static_cast<size_t>(index) % m_listSprite.size()];
-    item->SetUp(m_listSongData[static_cast<size_t>(index)], cover, index + 1);
+        m_textureSong != nullptr ? m_textureSong->GetSprite(song, index, m_isCustomSongCover) : std::string();
+    item->SetUp(song, cover, index + 1);
 }
 
 void TQ_UISongList::Reload() {

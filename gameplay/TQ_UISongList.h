@@ -7,6 +7,8 @@
 #include "platform/ui/RecyclingListView.h"
 #include "profile/SongDataModel.h"
 
+class UISongTextureStore;
+
 /// A vertical song list: the data source of a recycling list view whose cells carry a
 /// TQ_UISongListItem. On the result scene the song just played is left out of the rows.
 class TQ_UISongList : public engine::Component, public engine::IRecyclingListDataSource {
@@ -20,8 +22,8 @@ public:
     /// Template paths of the normal cell and of the daily row's cell (empty: the normal one).
     std::string m_songCellView;
     std::string m_songDailyCellView;
-    /// Cover sprites, picked by row; may be empty (cells then keep no cover).
-    std::vector<std::string> m_listSprite;
+    /// Cover sprites; absent: cells keep no cover.
+    UISongTextureStore* m_textureSong = nullptr;
 
     /// Once: becomes the list view's data source.
     void Init();
@@ -53,4 +55,5 @@ private:
     std::vector<SongDataModel> m_listSongData;
     int m_listItemCount = 0;
     int m_dailySongIndex = -1;
+    bool m_isCustomSongCover = false;
 };

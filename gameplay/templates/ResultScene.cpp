@@ -1,5 +1,6 @@
 #include "gameplay/templates/ResultScene.h"
 
+#include <iterator>
 #include <string>
 
 #include "framework/UIPopUpManager.h"
@@ -8,7 +9,9 @@
 #include "gameplay/TQ_UISongList.h"
 #include "gameplay/TQ_UISongListItem.h"
 #include "gameplay/UIPopUpFreeSong.h"
+#include "gameplay/UISongTextureStore.h"
 #include "gameplay/UIStarDisplay.h"
+#include "gameplay/templates/SongCells.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Templates.h"
 #include "platform/ui/Canvas.h"
@@ -21,47 +24,6 @@ namespace {
 
 constexpr int POPUP_SORTING = 100;
 constexpr engine::Color SOFT_WHITE{0.86f, 0.88f, 0.96f, 1.0f};
-
-UIStarDisplay* MakeStars(engine::Transform* parent, engine::Vector2 position, float size) {
-    engine::GameObject* row = ui::Rect(parent, "Stars", position, {size * 3.3f, size});
-    auto* stars = row->AddComponent<UIStarDisplay>();
-    stars->spriteStar = "Sprites/HUD/star_on";
-    stars->spriteStarGray = "Sprites/HUD/star_off";
-    for (int i = 0; i < UIStarDisplay::STAR_COUNT; ++i) {
-        engine::GameObject* star = ui::Rect(&row->transform(), "Star" + std::to_string(i + 1),
-                                            {(static_cast<float>(i) - 1.0f) * size * 1.1f, 0}, {size, size});
-        stars->imgStar[static_cast<size_t>(i)] = ui::AddImage(star, stars->spriteStarGray);
-        stars->imgStar[static_cast<size_t>(i)]->raycastTarget = false;
-    }
-    return stars;
-}
-
-/// A song row: cover, number, name, author, best stars, play or unlock button.
-engine::GameObject* BuildSongCell(engine::Transform* parent) {
-    engine::GameObject* cell = ui::Fill(parent, "SongItem", 8.0f);
-    ui::AddImage(cell, "Sprites/UI/song_cell")->raycastTarget = false;
-    auto* item = cell->AddComponent<TQ_UISongListItem>();
-    // Without a cover the disk shows the play mark on a muted square.
-    engine::GameObject* disk = ui::Rect(&cell->transform(), "Disk", {-380, 0}, {200, 200});
-    item->m_imgDisk = ui::AddImage(disk, "", engine::Color{0.32f, 0.28f, 0.55f, 1.0f});
-    ui::AddImage(ui::Rect(&disk->transform(), "Mark", {0, 0}, {96, 96}), "Sprites/Icons/icon_play")
-        ->raycastTarget = false;
-    item->m_txtIndex =
-        ui::AddText(ui::Rect(&cell->transform(), "Index", {-500, 0}, {60, 80}), "", 40, SOFT_WHITE);
-    item->m_txtSongName = ui::AddText(ui::Rect(&cell->transform(), "SongName", {0, 50}, {520, 80}), "", 48,
-                                      engine::Color::White(), engine::TextAnchor::MiddleLeft);
-    item->m_txtAuthor = ui::AddText(ui::Rect(&cell->transform(), "Author", {0, -10}, {520, 60}), "", 36,
-                                    SOFT_WHITE, engine::TextAnchor::MiddleLeft);
-    item->m_uiStar = MakeStars(&cell->transform(), {-120, -80}, 50.0f);
-    item->m_btnPlay = ui::MakeButton(&cell->transform(), "ButtonPlay", {400, 0}, {200, 110},
-                                     "Sprites/UI/button_primary", "Play", [item] { item->OnButtonPlay(); })
-                          ->gameObject();
-    item->m_btnPlayAds =
-        ui::MakeButton(&cell->transform(), "ButtonPlayAds", {400, 0}, {200, 110},
-                       "Sprites/UI/button_secondary", "Unlock", [item] { item->OnButtonPlayAds(); })
-            ->gameObject();
-    return cell;
-}
 
 /// The gift popup: the offered song, three ticks, the progress bar and the claim button.
 engine::GameObject* BuildFreeSongPopup(engine::Transform* parent) {
@@ -95,7 +57,7 @@ engine::GameObject* BuildFreeSongPopup(engine::Transform* parent) {
 }  // namespace
 
 ResultSceneObjects BuildResultScene() {
-    engine::Templates::Register(RESULT_SONG_CELL_PATH, BuildSongCell);
+    RegisterSongCellTemplates();
     engine::Templates::Register(FREE_SONG_POPUP_PATH, BuildFreeSongPopup);
 
     engine::GameObject* canvas = ui::MakeCanvas("ResultCanvas", 0);
@@ -125,7 +87,11 @@ ResultSceneObjects BuildResultScene() {
     auto* songList = viewport->AddComponent<TQ_UISongList>();
     songList->m_isManualSetup = true;
     songList->m_scroller = listView;
-    songList->m_songCellView = RESULT_SONG_CELL_PATH;
+    songList->m_songCellView = SONG_CELL_PATH;
+    songList->m_songDailyCellView = DAILY_SONG_CELL_PATH;
+    auto* covers = viewport->AddComponent<UISongTextureStore>();
+    covers->m_listSprite.assign(std::begin(SONG_COVER_SPRITES), std::end(SONG_COVER_SPRITES));
+    songList->m_textureSong = covers;
     controller->m_songList = songList;
     controller->m_popupFreeSong = FREE_SONG_POPUP_PATH;
 

@@ -3,8 +3,6 @@
 class TQ_ResultController;
 class UIPopUpManager;
 
-/// Template path of the result list's song cell.
-inline constexpr const char* RESULT_SONG_CELL_PATH = "Cells/ResultSongItem";
 /// Template path of the free-song gift popup.
 inline constexpr const char* FREE_SONG_POPUP_PATH = "Prefabs/UI_PopUp_FreeSong";
 
