@@ -15,11 +15,13 @@
 #include "platform/net/HttpClient.h"
 #include "platform/render/SdlRenderer.h"
 #include "platform/render/SdlWindow.h"
+#include "platform/runtime/Clock.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Paths.h"
 #include "platform/runtime/PlayerPrefs.h"
+#include "platform/runtime/Time.h"
 #include "platform/storage/SaveFileStore.h"
 #include "platform/ui/UIEventSystem.h"
 
@@ -37,8 +39,9 @@ void PrintHelp() {
         "                    (default: $XDG_DATA_HOME/velourin or ~/.local/share/velourin)\n"
         "  --config FILE     deployment settings (default: settings.json in\n"
         "                    $XDG_CONFIG_HOME/velourin or ~/.config/velourin)\n"
-        "  --screenshot DIR  write PNG screenshots there (every 120 frames and the last;\n"
-        "                    headless runs default to the data folder's screenshots/)\n"
+        "  --screenshot DIR  write PNG screenshots there: in a window every 120 frames and\n"
+        "                    the last; headless, one per stage (loading, play, result,\n"
+        "                    home), by default in the data folder's screenshots/\n"
         "  --help            this text");
 }
 
@@ -51,6 +54,7 @@ struct Options {
 };
 
 constexpr int SCREENSHOT_EVERY = 120;
+constexpr double HEADLESS_FRAME_SECONDS = 1.0 / 60.0;
 
 bool ParseInt(std::string_view text, int& out) {
     char* end = nullptr;
@@ -129,18 +133,28 @@ int main(int argc, char** argv) {
     };
     auto render = [&] {
         ++frame;
-        if (renderer == nullptr)
+        // Headless runs draw only for their screenshots.
+        if (renderer == nullptr || (options.headless && window == nullptr))
             return;
         renderer->DrawFrame();
         if (window != nullptr)
             window->Present();
-        if (!options.screenshots.empty() && frame % SCREENSHOT_EVERY == 0)
+        if (!options.headless && !options.screenshots.empty() && frame % SCREENSHOT_EVERY == 0)
             shoot();
     };
     engine::SdlWindow* w = window.get();
-    engine::Engine::SetHooks({[w] {
+    // Headless runs step a fixed sixtieth of a second per frame, as fast as the machine goes.
+    std::shared_ptr<engine::ManualClock> headlessClock;
+    if (options.headless) {
+        headlessClock = std::make_shared<engine::ManualClock>();
+        engine::Time::SetClock(headlessClock);
+    }
+    engine::ManualClock* clock = headlessClock.get();
+    engine::Engine::SetHooks({[w, clock] {
                                   if (w != nullptr)
                                       w->PollEvents();
+                                  if (clock != nullptr)
+                                      clock->Advance(HEADLESS_FRAME_SECONDS);
                               },
                               render});
 
@@ -158,12 +172,21 @@ int main(int argc, char** argv) {
     WireGameHooks();
     RegisterBuildList(settings, renderer.get());
     engine::Engine::Boot(SceneID::SplashScreen);
-    if (options.headless)
-        engine::GameObject::Create("HeadlessDemo")->AddComponent<HeadlessDemo>();
+    if (options.headless) {
+        auto* demo = engine::GameObject::Create("HeadlessDemo")->AddComponent<HeadlessDemo>();
+        demo->Screenshot = [&](const std::string& stage) {
+            if (options.screenshots.empty())
+                return;
+            renderer->DrawFrame();
+            if (renderer->SaveScreenshot(options.screenshots / (stage + ".png")))
+                ++shots;
+        };
+    }
     // Headless runs go as fast as they can; a window is paced to the target frame rate.
     engine::Engine::Run(options.frames, !options.headless);
     // The last frame drawn, when the run ended between scheduled screenshots.
-    if (renderer != nullptr && !options.screenshots.empty() && frame % SCREENSHOT_EVERY != 0)
+    if (!options.headless && renderer != nullptr && !options.screenshots.empty() &&
+        frame % SCREENSHOT_EVERY != 0)
         shoot();
     engine::PlayerPrefs::Save();
     engine::audio::AudioSystem::Shutdown();

@@ -1,7 +1,7 @@
 #include "app/scenes/BuildList.h"
 
 #include "app/scenes/SongPicker.h"
-#include "app/scenes/SplashController.h"
+#include "app/scenes/SplashScene.h"
 #include "framework/CVGameConfig.h"
 #include "framework/SceneID.h"
 #include "framework/templates/LoadingScene.h"
@@ -14,10 +14,8 @@
 void RegisterBuildList(const DeploymentSettings& settings, engine::SdlRenderer* renderer) {
     RegisterFrameworkTemplates();
     CVGameConfigSceneData gameConfig = settings.GameConfig;
-    engine::SceneManager::Register(SceneID::SplashScreen, "SplashScreen", [gameConfig] {
-        engine::GameObject::Create("CVGameConfig")->AddComponent<CVGameConfig>(gameConfig);
-        engine::GameObject::Create("Splash")->AddComponent<SplashController>();
-    });
+    engine::SceneManager::Register(SceneID::SplashScreen, "SplashScreen",
+                                   [gameConfig] { BuildSplashScene(gameConfig); });
     engine::SceneManager::Register(SceneID::LoadingScene, "LoadingScene", [] { BuildLoadingScene(); });
     engine::SceneManager::Register(SceneID::MenuHome, "MenuHome", [] { BuildSongPickerScene(); });
     engine::SceneManager::Register(SceneID::MainGame, "MainGame",

@@ -3,6 +3,7 @@
 #include "framework/SceneID.h"
 #include "gameplay/GlimmersetGamePlay.h"
 #include "gameplay/NoteStart.h"
+#include "gameplay/TQ_ResultController.h"
 #include "platform/runtime/Camera.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Input.h"
@@ -12,12 +13,16 @@
 
 namespace {
 constexpr int DEMO_FINGER = 9;
-constexpr int SETTLE_FRAMES = 30;   // let the level load and the tiles stand before the tap
-constexpr int RESULT_FRAMES = 120;  // how long the run's outcome stays up before the demo ends
+constexpr int SETTLE_FRAMES = 30;  // let the level load and the tiles stand before the tap
 }  // namespace
 
 void HeadlessDemo::Awake() {
     engine::DontDestroyOnLoad(gameObject());
+}
+
+void HeadlessDemo::Shoot(const char* stage) {
+    if (Screenshot)
+        Screenshot(stage);
 }
 
 void HeadlessDemo::Update() {
@@ -25,16 +30,46 @@ void HeadlessDemo::Update() {
         m_releaseFrame = -1;
         engine::Input::PushPointer(DEMO_FINGER, m_lastTap, engine::PointerAction::Up);
     }
-    int scene = engine::SceneManager::GetActiveScene().buildIndex;
-    if (scene == SceneID::GameResult && ++m_framesOnResult >= RESULT_FRAMES)
-        engine::Application::Quit();
-    if (scene != SceneID::MainGame) {
-        m_framesInPlay = 0;
+    const int scene = engine::SceneManager::GetActiveScene().buildIndex;
+    if (scene != m_scene) {
+        m_scene = scene;
+        m_framesInScene = 0;
         m_tapped = false;
-        return;
     }
-    if (m_tapped || ++m_framesInPlay < SETTLE_FRAMES)
-        return;
+    ++m_framesInScene;
+    switch (scene) {
+        case SceneID::SplashScreen:
+            if (m_framesInScene == LOADING_FRAMES)
+                Shoot("loading");
+            break;
+        case SceneID::MainGame:
+            if (m_framesInScene == PLAY_FRAMES)
+                Shoot("play");
+            if (!m_tapped && m_framesInScene >= SETTLE_FRAMES)
+                TapStartTile();
+            break;
+        case SceneID::GameResult:
+            if (m_framesInScene == RESULT_FRAMES) {
+                Shoot("result");
+                if (auto* result = engine::FindObjectOfType<TQ_ResultController>(); result != nullptr) {
+                    result->OnButtonHome();
+                } else {
+                    engine::Application::Quit();
+                }
+            }
+            break;
+        case SceneID::MenuHome:
+            if (m_framesInScene == HOME_FRAMES) {
+                Shoot("home");
+                engine::Application::Quit();
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void HeadlessDemo::TapStartTile() {
     NoteStart* start = engine::FindObjectOfType<NoteStart>();
     engine::Camera* camera = engine::Camera::main();
     if (start == nullptr || camera == nullptr)

@@ -68,9 +68,11 @@ std::vector<std::string> LogCapture::Lines() const {
     return out;
 }
 
-HeadlessRuntime::HeadlessRuntime(float fixedDelta)
+HeadlessRuntime::HeadlessRuntime(float fixedDelta) : HeadlessRuntime(fixedDelta, {}) {}
+
+HeadlessRuntime::HeadlessRuntime(float fixedDelta, const std::filesystem::path& dataDir)
     : m_clock(std::make_shared<engine::ManualClock>()), m_delta(fixedDelta) {
-    engine::Paths::SetDataDir(m_dataDir.path() / "data");
+    engine::Paths::SetDataDir(dataDir.empty() ? m_dataDir.path() / "data" : dataDir);
     engine::Paths::SetConfigDir(m_dataDir.path() / "config");
     engine::Time::SetClock(m_clock);
     engine::Engine::SetHooks({});

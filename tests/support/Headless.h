@@ -50,6 +50,9 @@ private:
 class HeadlessRuntime {
 public:
     explicit HeadlessRuntime(float fixedDelta = 1.0f / 60.0f);
+    /// Runs on `dataDir` (kept afterwards) instead of a fresh folder: several runtimes in a
+    /// row on one folder are several launches of the game on one device.
+    HeadlessRuntime(float fixedDelta, const std::filesystem::path& dataDir);
     ~HeadlessRuntime();
     HeadlessRuntime(const HeadlessRuntime&) = delete;
     HeadlessRuntime& operator=(const HeadlessRuntime&) = delete;

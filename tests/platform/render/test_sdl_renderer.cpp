@@ -58,6 +58,34 @@ TEST_F(RendererTest, DrawsImagesInDrawOrderWithFillAndAlpha) {
     EXPECT_TRUE(Near(renderer->ReadPixel(20, 70), {1, 0, 0, 1}));
 }
 
+TEST_F(RendererTest, MasksClipTheirChildrenAndNestedMasksIntersect) {
+    // A mask over the lower half holding a child that would cover the whole screen.
+    auto* mask = Panel("mask", {0, 0, 0, 0}, 0.0f, 0.5f);
+    mask->AddComponent<engine::RectMask2D>();
+    auto* child = engine::GameObject::Create("child", &mask->transform());
+    auto* rt = child->AddComponent<engine::RectTransform>();
+    rt->anchorMin = {0, 0};
+    rt->anchorMax = {1, 2};
+    rt->sizeDelta = {0, 0};
+    child->AddComponent<engine::Image>()->color = {0, 1, 0, 1};
+    renderer->DrawFrame();
+    EXPECT_TRUE(Near(renderer->ReadPixel(54, 40), {0, 1, 0, 1}));   // inside the mask
+    EXPECT_TRUE(Near(renderer->ReadPixel(54, 150), {0, 0, 0, 1}));  // above it: clipped
+
+    // A second mask inside the first, over the left half: only the overlap is drawn.
+    auto* inner = engine::GameObject::Create("inner", &mask->transform());
+    auto* irt = inner->AddComponent<engine::RectTransform>();
+    irt->anchorMin = {0, 0};
+    irt->anchorMax = {0.5f, 2};
+    irt->sizeDelta = {0, 0};
+    inner->AddComponent<engine::RectMask2D>();
+    child->transform().SetParent(&inner->transform());
+    renderer->DrawFrame();
+    EXPECT_TRUE(Near(renderer->ReadPixel(20, 40), {0, 1, 0, 1}));
+    EXPECT_TRUE(Near(renderer->ReadPixel(90, 40), {0, 0, 0, 1}));
+    EXPECT_TRUE(Near(renderer->ReadPixel(20, 150), {0, 0, 0, 1}));
+}
+
 TEST_F(RendererTest, MissingSpriteFallsBackToItsColourAndTextDraws) {
     testsupport::LogCapture logs;
     auto* go = Panel("sprite", {0, 1, 0, 1}, 0.0f, 0.5f);
