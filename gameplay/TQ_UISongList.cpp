@@ -7,6 +7,7 @@
 #include "gameplay/TQ_UISongListItem.h"
 #include "gameplay/UISongTextureStore.h"
 #include "platform/runtime/GameObject.h"
+#include "platform/ui/ScrollRect.h"
 #include "profile/GameManager.h"
 
 void TQ_UISongList::Start() {
@@ -20,6 +21,7 @@ void TQ_UISongList::Init() {
     if (m_isInit)
         return;
     m_isInit = true;
+    m_currentSongCellView = m_songCellView;
     m_isCustomSongCover = true;
     if (m_scroller != nullptr)
         m_scroller->dataSource = this;
@@ -37,6 +39,8 @@ void TQ_UISongList::SetUp() {
     Init();
     if (const GameManager* gm = GameManager::Instance())
         UpdateListSong(gm->Music_GetListSong());
+    else
+        UpdateListSong({});
     Reload();
 }
 
@@ -45,8 +49,17 @@ void TQ_UISongList::RefreshView() {
     Reload();
 }
 
+void TQ_UISongList::SetupUIVersion() {
+    m_currentSongCellView = m_songCellView;
+    m_isCustomSongCover = true;
+}
+
 void TQ_UISongList::UpdateListSong(const std::vector<SongDataModel>& listSong) {
     m_listSongData = listSong;
+    // Every build starts without a daily row: a row that held the daily song in an earlier
+    // build must not show an ordinary song in the daily cell, which plays without an
+    // ownership check.
+    m_dailySongIndex = -1;
     const CVSceneManager* scenes = CVSceneManager::Instance();
     const GameManager* gm = GameManager::Instance();
     if (scenes != nullptr && scenes->CurrentScene() == SceneID::GameResult && gm != nullptr &&
@@ -72,7 +85,7 @@ void TQ_UISongList::AddSongDaily() {
 std::string TQ_UISongList::GetCellTemplate(int index) {
     if (index == m_dailySongIndex && !m_songDailyCellView.empty())
         return m_songDailyCellView;
-    return m_songCellView;
+    return m_currentSongCellView.empty() ? m_songCellView : m_currentSongCellView;
 }
 
 void TQ_UISongList::SetCellData(engine::GameObject* cell, int index) {
@@ -88,6 +101,17 @@ void TQ_UISongList::SetCellData(engine::GameObject* cell, int index) {
 }
 
 void TQ_UISongList::Reload() {
-    if (m_scroller != nullptr)
-        m_scroller->ReloadData();
+    if (m_scroller == nullptr)
+        return;
+    engine::ScrollRect* scroll = m_scroller->scrollRect;
+    if (scroll != nullptr) {
+        scroll->StopMovement();
+        scroll->SetScrollOffset(m_currentPosition);
+    }
+    m_scroller->ReloadData();
+    // The offset was clamped to the old rows' length; with the new rows it may go further.
+    if (scroll != nullptr && scroll->scrollOffset() != m_currentPosition) {
+        scroll->SetScrollOffset(m_currentPosition);
+        m_scroller->RefreshVisible();
+    }
 }

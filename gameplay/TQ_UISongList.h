@@ -10,7 +10,8 @@
 class UISongTextureStore;
 
 /// A vertical song list: the data source of a recycling list view whose cells carry a
-/// TQ_UISongListItem. On the result scene the song just played is left out of the rows.
+/// TQ_UISongListItem. On the result scene the song just played is left out of the rows. A list
+/// built with the daily free song shows it at row 0 in the daily cell template.
 class TQ_UISongList : public engine::Component, public engine::IRecyclingListDataSource {
 public:
     static constexpr float ROW_HEIGHT = 280.0f;
@@ -24,8 +25,11 @@ public:
     std::string m_songDailyCellView;
     /// Cover sprites; absent: cells keep no cover.
     UISongTextureStore* m_textureSong = nullptr;
+    /// Scroll offset (units from the top) each build and refresh reloads the list view at.
+    float m_currentPosition = 0.0f;
 
-    /// Once: becomes the list view's data source.
+    /// Once: the normal template becomes the current one, songs may take their own covers,
+    /// and the list becomes the list view's data source.
     void Init();
     /// Shows `listSong` (plus the daily song at row 0 when asked) and reloads the list view.
     void SetUp(const std::vector<SongDataModel>& listSong, bool hasDailySong);
@@ -33,9 +37,13 @@ public:
     void SetUp();
     /// Fills the cells again (ownership and stars are re-read).
     void RefreshView();
+    /// Copies the list without a daily row (on the result scene also without the song just
+    /// played).
     void UpdateListSong(const std::vector<SongDataModel>& listSong);
     /// Inserts the daily free song at row 0 when daily songs are on and it is in the catalogue.
     void AddSongDaily();
+    /// The normal cell template again, with songs' own covers allowed.
+    void SetupUIVersion();
 
     const std::vector<SongDataModel>& Songs() const { return m_listSongData; }
     int DailySongIndex() const { return m_dailySongIndex; }
@@ -43,6 +51,7 @@ public:
     int GetItemCount() override { return m_listItemCount; }
     float GetItemHeight(int) override { return ROW_HEIGHT; }
     std::string GetCellTemplate(int index) override;
+    /// Fills the cell of a row with its song, its cover and its 1-based row number.
     void SetCellData(engine::GameObject* cell, int index) override;
 
 protected:
@@ -51,6 +60,7 @@ protected:
 private:
     void Reload();
 
+    std::string m_currentSongCellView;
     bool m_isInit = false;
     std::vector<SongDataModel> m_listSongData;
     int m_listItemCount = 0;

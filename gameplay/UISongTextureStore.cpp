@@ -1,7 +1,5 @@
 #include "gameplay/UISongTextureStore.h"
 
-#include <algorithm>
-
 #include "platform/runtime/Log.h"
 
 void UISongTextureStore::Awake() {
@@ -13,9 +11,11 @@ const std::string& UISongTextureStore::GetSprite(const SongDataModel& songData, 
     const int background = songData.BackgroundID;
     if (background > 0 && canCustom && background < static_cast<int>(m_listSpriteCustom.size()))
         return m_listSpriteCustom[static_cast<size_t>(background)];
-    if (m_countListSprite < 0)
+    // Templates made in code fill the lists after the store woke up with none: a count of
+    // zero is taken again, as is one that no longer fits the list.
+    if (m_countListSprite <= 0 || m_countListSprite > static_cast<int>(m_listSprite.size()))
         m_countListSprite = static_cast<int>(m_listSprite.size());
-    if (m_countListSprite <= 0 || m_listSprite.empty()) {
+    if (m_countListSprite <= 0) {
         if (!m_isEmptyLogged) {
             m_isEmptyLogged = true;
             engine::Log::Warning("[SongList]", "the cover store holds no normal cover; cells keep no cover");
@@ -23,7 +23,7 @@ const std::string& UISongTextureStore::GetSprite(const SongDataModel& songData, 
         return none;
     }
     // A negative row would give a negative remainder; rows are never negative, but stay in range.
-    const int count = std::min(m_countListSprite, static_cast<int>(m_listSprite.size()));
+    const int count = m_countListSprite;
     int slot = index % count;
     if (slot < 0)
         slot += count;

@@ -51,6 +51,8 @@ void HeadlessDemo::Update() {
         case SceneID::GameResult:
             if (m_framesInScene == RESULT_FRAMES) {
                 Shoot("result");
+                if (!DrivesMenus)
+                    break;
                 if (auto* result = engine::FindObjectOfType<TQ_ResultController>(); result != nullptr) {
                     result->OnButtonHome();
                 } else {
@@ -61,7 +63,8 @@ void HeadlessDemo::Update() {
         case SceneID::MenuHome:
             if (m_framesInScene == HOME_FRAMES) {
                 Shoot("home");
-                engine::Application::Quit();
+                if (DrivesMenus)
+                    engine::Application::Quit();
             }
             break;
         default:

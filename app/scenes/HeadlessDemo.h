@@ -21,6 +21,9 @@ public:
 
     /// Called with a stage name when that stage is worth a screenshot; may be left unset.
     std::function<void(const std::string& stage)> Screenshot;
+    /// Off: the demo only taps start tiles and shoots; it neither leaves the result screen
+    /// nor ends the run (a test drives the rest).
+    bool DrivesMenus = true;
 
 protected:
     void Awake() override;

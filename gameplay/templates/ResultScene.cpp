@@ -1,21 +1,17 @@
 #include "gameplay/templates/ResultScene.h"
 
-#include <iterator>
 #include <string>
 
 #include "framework/UIPopUpManager.h"
 #include "framework/templates/PopupLayer.h"
 #include "gameplay/TQ_ResultController.h"
-#include "gameplay/TQ_UISongList.h"
 #include "gameplay/TQ_UISongListItem.h"
 #include "gameplay/UIPopUpFreeSong.h"
-#include "gameplay/UISongTextureStore.h"
 #include "gameplay/UIStarDisplay.h"
 #include "gameplay/templates/SongCells.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Templates.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/ScrollRect.h"
 #include "platform/ui/UIFactory.h"
 
 namespace ui = engine::ui;
@@ -34,7 +30,10 @@ engine::GameObject* BuildFreeSongPopup(engine::Transform* parent) {
     ui::AddText(ui::Rect(&panel->transform(), "Title", {0, 360}, {900, 100}), "Free Song", 64);
     engine::GameObject* cellSlot = ui::Rect(&panel->transform(), "Song", {0, 160}, {1080, 280});
     popup->m_songItem = BuildSongCell(&cellSlot->transform())->GetComponent<TQ_UISongListItem>();
-    popup->m_sprSongDefault = "";
+    // The gift shows one song, not a row of a list: no row number.
+    popup->m_songItem->m_txtIndex->gameObject()->SetActive(false);
+    popup->m_songItem->m_txtIndex = nullptr;
+    popup->m_sprSongDefault = SONG_COVER_SPRITES[0];
     popup->m_sprTick = {"Sprites/UI/button_neutral", "Sprites/UI/button_primary"};
     for (int i = 0; i < UIPopUpFreeSong::VIEWS_FOR_GIFT; ++i) {
         engine::GameObject* tick = ui::Rect(&panel->transform(), "Tick" + std::to_string(i + 1),
@@ -66,33 +65,17 @@ ResultSceneObjects BuildResultScene() {
     auto* controller = canvas->AddComponent<TQ_ResultController>();
 
     controller->m_txtSongName =
-        ui::AddText(ui::Rect(&canvas->transform(), "SongName", {0, 820}, {1000, 90}), "", 56, SOFT_WHITE);
-    controller->m_uiStar = MakeStars(&canvas->transform(), {0, 660}, 150.0f);
-    controller->m_txtScore = ui::AddText(ui::Rect(&canvas->transform(), "Score", {0, 480}, {1000, 140}), "",
+        ui::AddText(ui::Rect(&canvas->transform(), "SongName", {0, 690}, {1000, 90}), "", 56, SOFT_WHITE);
+    controller->m_uiStar = MakeStars(&canvas->transform(), {0, 560}, 140.0f);
+    controller->m_txtScore = ui::AddText(ui::Rect(&canvas->transform(), "Score", {0, 400}, {1000, 140}), "",
                                          120, engine::Color::White());
     controller->m_txtPerfect =
-        ui::AddText(ui::Rect(&canvas->transform(), "Perfect", {-220, 360}, {520, 70}), "", 44, SOFT_WHITE);
+        ui::AddText(ui::Rect(&canvas->transform(), "Perfect", {-220, 300}, {520, 70}), "", 44, SOFT_WHITE);
     controller->m_txtPercent =
-        ui::AddText(ui::Rect(&canvas->transform(), "Percent", {260, 360}, {360, 70}), "", 44, SOFT_WHITE);
+        ui::AddText(ui::Rect(&canvas->transform(), "Percent", {260, 300}, {360, 70}), "", 44, SOFT_WHITE);
 
-    // The next songs: a clipped viewport with a recycling list.
-    engine::GameObject* viewport = ui::Rect(&canvas->transform(), "SongList", {0, -160}, {1080, 900});
-    viewport->AddComponent<engine::RectMask2D>();
-    engine::GameObject* content = ui::Rect(&viewport->transform(), "Content", {0, 0}, {0, 0});
-    auto* scroll = viewport->AddComponent<engine::ScrollRect>();
-    scroll->viewport = viewport->GetComponent<engine::RectTransform>();
-    scroll->content = content->GetComponent<engine::RectTransform>();
-    auto* listView = viewport->AddComponent<engine::RecyclingListView>();
-    listView->scrollRect = scroll;
-    auto* songList = viewport->AddComponent<TQ_UISongList>();
-    songList->m_isManualSetup = true;
-    songList->m_scroller = listView;
-    songList->m_songCellView = SONG_CELL_PATH;
-    songList->m_songDailyCellView = DAILY_SONG_CELL_PATH;
-    auto* covers = viewport->AddComponent<UISongTextureStore>();
-    covers->m_listSprite.assign(std::begin(SONG_COVER_SPRITES), std::end(SONG_COVER_SPRITES));
-    songList->m_textureSong = covers;
-    controller->m_songList = songList;
+    // The next songs: a clipped, recycling list.
+    controller->m_songList = BuildSongListView(&canvas->transform(), "SongList", {0, -190}, {1080, 840});
     controller->m_popupFreeSong = FREE_SONG_POPUP_PATH;
 
     controller->m_btnNext =

@@ -1,4 +1,5 @@
-// Generates the default theme's sprites (tiles, lanes, HUD, buttons, panels, icons) as PNG
+// Generates the default theme's sprites (tiles, lanes, HUD, buttons, panels, icons, song
+// covers and song cell controls) as PNG
 // files: velourin_spritegen --out assets/Sprites
 #include <SDL.h>
 #include <SDL_image.h>
@@ -408,6 +409,149 @@ void Flags() {
     });
 }
 
+// Signed distance to a heart filling most of a 96 × 96 icon, from the implicit curve
+// (u² + v² − 1)³ − u² v³ = 0 divided by its gradient.
+float Heart(float x, float y) {
+    auto f = [](float px, float py) {
+        float u = (px - 48) / 30, v = (56 - py) / 30;
+        float a = u * u + v * v - 1;
+        return a * a * a - u * u * v * v * v;
+    };
+    float value = f(x, y);
+    float gx = (f(x + 0.5f, y) - f(x - 0.5f, y)), gy = (f(x, y + 0.5f) - f(x, y - 0.5f));
+    float g = std::hypot(gx, gy);
+    return g > 1e-6f ? value / g : value * 30;
+}
+
+// Song list covers: normal covers by row, songs' own covers by background id, the daily cover.
+void Covers() {
+    for (int id = 0; id < 6; ++id) {
+        Raster r(256, 256);
+        float hue = std::fmod(0.62f + id * 0.161f, 1.0f);
+        r.Fill([](float x, float y) { return RoundedRect(x, y, 2, 2, 254, 254, 28); },
+               [&](float x, float y) {
+                   return Mix(Hsv(hue, 0.55f, 0.85f), Hsv(std::fmod(hue + 0.12f, 1.0f), 0.8f, 0.45f),
+                              std::clamp((x + y) / 512, 0.0f, 1.0f));
+               });
+        // A record: dark disc, grooves, coloured label and spindle hole.
+        r.Fill([](float x, float y) { return Circle(x, y, 128, 128, 92); },
+               [](float, float) { return Hex(0x14121F, 0.92f); });
+        for (int g = 0; g < 4; ++g) {
+            float radius = 50 + static_cast<float>(g) * 10;
+            r.Fill([&](float x, float y) { return std::abs(Circle(x, y, 128, 128, radius)) - 1.2f; },
+                   [](float, float) { return Hex(0xFFFFFF, 0.12f); });
+        }
+        r.Fill([](float x, float y) { return Circle(x, y, 128, 128, 34); },
+               [&](float, float) { return Hsv(hue, 0.6f, 1.0f); });
+        r.Fill([](float x, float y) { return Circle(x, y, 128, 128, 6); },
+               [](float, float) { return Hex(0x14121F); });
+        Save(r, "Covers/cover_" + std::to_string(id));
+    }
+    for (int id = 0; id < 6; ++id) {
+        Raster r(256, 256);
+        float hue = std::fmod(0.05f + id * 0.19f, 1.0f);
+        r.Fill([](float x, float y) { return RoundedRect(x, y, 2, 2, 254, 254, 28); },
+               [&](float x, float y) {
+                   // Diagonal bands in two shades.
+                   bool band = static_cast<int>((x + y) / 32) % 2 == 0;
+                   return Hsv(hue, band ? 0.65f : 0.5f, band ? 0.9f : 0.7f);
+               });
+        int points = 1 + id;  // a row of stars tells the covers apart
+        for (int i = 0; i < points; ++i) {
+            float cx = 128 + (static_cast<float>(i) - static_cast<float>(points - 1) / 2) * 34;
+            r.Fill([&](float x, float y) { return Star(x, y, cx, 128, 16); },
+                   [](float, float) { return Hex(0xFFFFFF, 0.95f); });
+        }
+        Save(r, "Covers/cover_custom_" + std::to_string(id));
+    }
+    Raster daily(256, 256);
+    daily.Fill([](float x, float y) { return RoundedRect(x, y, 2, 2, 254, 254, 28); },
+               Vertical(Hex(0xFFD36B), Hex(0xE0771F), 256));
+    // A gift box: body, lid and ribbon.
+    daily.Fill([](float x, float y) { return RoundedRect(x, y, 62, 112, 194, 206, 10); },
+               [](float, float) { return Hex(0xC2368A); });
+    daily.Fill([](float x, float y) { return RoundedRect(x, y, 52, 84, 204, 116, 8); },
+               [](float, float) { return Hex(0xFF7AB6); });
+    daily.Fill([](float x, float y) { return RoundedRect(x, y, 118, 84, 138, 206, 3); },
+               [](float, float) { return Hex(0xFFF2A8); });
+    daily.Fill(
+        [](float x, float y) {
+            return std::min(std::abs(Circle(x, y, 108, 70, 16)) - 5, std::abs(Circle(x, y, 148, 70, 16)) - 5);
+        },
+        [](float, float) { return Hex(0xFFF2A8); });
+    Save(daily, "Covers/cover_daily");
+}
+
+// Song cell controls: favourite, preview states and badges.
+void CellIcons() {
+    {
+        Raster off(96, 96), on(96, 96);
+        off.Fill([](float x, float y) { return std::abs(Heart(x, y)) - 4; },
+                 [](float, float) { return Hex(0xFFFFFF, 0.9f); });
+        on.Fill([](float x, float y) { return Heart(x, y); }, Vertical(Hex(0xFF8FC2), Hex(0xE0306F), 96));
+        Save(off, "Icons/icon_favorite_off");
+        Save(on, "Icons/icon_favorite_on");
+    }
+    Rgba white = Hex(0xFFFFFF);
+    {
+        // Idle: a music note offering a preview.
+        Raster r(96, 96);
+        r.Fill(
+            [](float x, float y) {
+                float head = Circle(x, y, 38, 68, 13);
+                float stem = RoundedRect(x, y, 45, 18, 53, 68, 2);
+                float flag = Segment(x, y, 49, 20, 70, 34, 5);
+                return std::min({head, stem, flag});
+            },
+            [&](float, float) { return white; });
+        Save(r, "Icons/icon_listen");
+    }
+    {
+        // Playing: equaliser bars.
+        Raster r(96, 96);
+        r.Fill(
+            [](float x, float y) {
+                return std::min({RoundedRect(x, y, 20, 44, 34, 78, 3), RoundedRect(x, y, 41, 22, 55, 78, 3),
+                                 RoundedRect(x, y, 62, 36, 76, 78, 3)});
+            },
+            [](float, float) { return Hex(0x35D6F5); });
+        Save(r, "Icons/icon_listen_playing");
+    }
+    {
+        // Downloading: an open ring around a down arrow.
+        Raster r(96, 96);
+        r.Fill(
+            [](float x, float y) {
+                float ring = std::abs(Circle(x, y, 48, 48, 36)) - 4;
+                if (y < 30 && std::abs(x - 48) < 22)
+                    ring = std::max(ring, 1.0f);  // gap at the top
+                float shaft = Segment(x, y, 48, 26, 48, 62, 5);
+                float head = std::min(Segment(x, y, 34, 50, 48, 64, 5), Segment(x, y, 62, 50, 48, 64, 5));
+                return std::min({ring, shaft, head});
+            },
+            [&](float, float) { return white; });
+        Save(r, "Icons/icon_listen_downloading");
+    }
+    struct Badge {
+        const char* name;
+        const char* label;
+        uint32_t top, bottom;
+    } badges[] = {{"easy", "EASY", 0x4CD38A, 0x1F9A5B},
+                  {"medium", "MEDIUM", 0x5FA8FF, 0x2F64D6},
+                  {"hard", "HARD", 0xFFA347, 0xD9631A},
+                  {"extreme", "EXTREME", 0xFF5A6E, 0xB81F3A}};
+    for (const Badge& b : badges) {
+        Raster r(160, 52);
+        r.Fill([](float x, float y) { return RoundedRect(x, y, 1, 1, 159, 51, 25); },
+               Vertical(Hex(b.top), Hex(b.bottom), 52));
+        Label(r, b.label, 24, Hex(0xFFFFFF), 26);
+        Save(r, std::string("UI/badge_") + b.name);
+    }
+    Raster daily(200, 56);
+    daily.Fill([](float x, float y) { return RoundedRect(x, y, 1, 1, 199, 55, 27); },
+               Vertical(Hex(0xFFB347), Hex(0xE0306F), 56));
+    Save(daily, "UI/badge_daily");
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -433,6 +577,8 @@ int main(int argc, char** argv) {
     Avatars();
     Frames();
     Flags();
+    Covers();
+    CellIcons();
     TTF_Quit();
     std::printf("spritegen: %d sprites in %s\n", g_written, g_out.c_str());
     return 0;
