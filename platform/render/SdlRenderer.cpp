@@ -55,6 +55,8 @@ SdlRenderer::SdlRenderer(SDL_Renderer* target, SDL_Surface* ownedSurface)
     }
     m_ttfReady = TTF_WasInit() != 0;
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info{};
+    m_isSoftware = SDL_GetRendererInfo(m_renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 std::unique_ptr<SdlRenderer> SdlRenderer::CreateOffscreen(int width, int height) {
@@ -78,6 +80,12 @@ SdlRenderer::~SdlRenderer() {
         if (texture != nullptr)
             SDL_DestroyTexture(texture);
     }
+    for (auto& [key, cached] : m_textCache)
+        SDL_DestroyTexture(cached.texture);
+    for (auto& [key, cached] : m_scaledSprites)
+        SDL_DestroyTexture(cached.texture);
+    for (auto& [path, surface] : m_spriteSurfaces)
+        SDL_FreeSurface(surface);
     for (auto& [size, font] : m_fonts) {
         if (font != nullptr)
             TTF_CloseFont(font);
@@ -95,6 +103,8 @@ void SdlRenderer::DrawFrame() {
         worldDrawer(*this);
     for (Graphic* g : UIEventSystem::CollectDrawOrder())
         DrawGraphic(*g);
+    TrimCaches();
+    ++m_frame;
 }
 
 namespace {
@@ -177,30 +187,74 @@ SDL_Texture* SdlRenderer::Texture(const std::string& sprite) {
     if (it != m_textures.end())
         return it->second;
     SDL_Texture* texture = nullptr;
-    std::optional<std::filesystem::path> file = Resources::Resolve(sprite, {".png"});
-    if (file) {
-        SDL_Surface* surface = IMG_Load(file->c_str());
-        if (surface != nullptr) {
-            texture = SDL_CreateTextureFromSurface(m_renderer, surface);
-            SDL_FreeSurface(surface);
-        }
-    }
-    if (texture == nullptr)
-        Log::Warning(TAG, "cannot load sprite '" + sprite + "'");
+    if (SDL_Surface* surface = SpriteSurface(sprite))
+        texture = SDL_CreateTextureFromSurface(m_renderer, surface);
     m_textures[sprite] = texture;
     return texture;
 }
 
+SDL_Surface* SdlRenderer::SpriteSurface(const std::string& sprite) {
+    auto it = m_spriteSurfaces.find(sprite);
+    if (it != m_spriteSurfaces.end())
+        return it->second;
+    SDL_Surface* converted = nullptr;
+    std::optional<std::filesystem::path> file = Resources::Resolve(sprite, {".png"});
+    if (file) {
+        if (SDL_Surface* loaded = IMG_Load(file->c_str())) {
+            // One pixel format for every sprite, so scaled copies can be made without conversions.
+            converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+            SDL_FreeSurface(loaded);
+        }
+    }
+    if (converted == nullptr)
+        Log::Warning(TAG, "cannot load sprite '" + sprite + "'");
+    m_spriteSurfaces[sprite] = converted;
+    return converted;
+}
+
+SDL_Texture* SdlRenderer::ScaledTexture(const std::string& sprite, int width, int height) {
+    ScaledKey key{sprite, width, height};
+    auto it = m_scaledSprites.find(key);
+    if (it == m_scaledSprites.end()) {
+        SDL_Surface* source = SpriteSurface(sprite);
+        if (source == nullptr)
+            return nullptr;
+        SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (scaled == nullptr)
+            return nullptr;
+        SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+        SDL_Rect to{0, 0, width, height};
+        const bool ok = SDL_SoftStretchLinear(source, nullptr, scaled, &to) == 0 ||
+                        SDL_BlitScaled(source, nullptr, scaled, &to) == 0;
+        SDL_Texture* texture = ok ? SDL_CreateTextureFromSurface(m_renderer, scaled) : nullptr;
+        SDL_FreeSurface(scaled);
+        if (texture == nullptr)
+            return nullptr;
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        it = m_scaledSprites.emplace(std::move(key), CachedTexture{texture, m_frame}).first;
+    }
+    it->second.lastFrame = m_frame;
+    return it->second.texture;
+}
+
 bool SdlRenderer::DrawSprite(const std::string& sprite, const Rect& rect, Color tint, float fillAmount) {
-    SDL_Texture* texture = Texture(sprite);
+    Rect dest = rect;
+    dest.width *= fillAmount;
+    SDL_Rect dst = ToSdl(dest);
+    // The software renderer scales on every copy, which costs far more than the blend: it
+    // draws from a copy made once at the size on screen. Hardware renderers scale for free.
+    SDL_Texture* texture = nullptr;
+    const SDL_Rect whole = ToSdl(rect);
+    if (m_isSoftware && whole.w > 0 && whole.h > 0 && whole.w <= MAX_SCALED_SIDE &&
+        whole.h <= MAX_SCALED_SIDE)
+        texture = ScaledTexture(sprite, whole.w, whole.h);
+    if (texture == nullptr)
+        texture = Texture(sprite);
     if (texture == nullptr)
         return false;
     int tw = 0, th = 0;
     SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
-    Rect dest = rect;
-    dest.width *= fillAmount;
     SDL_Rect src{0, 0, static_cast<int>(std::lround(static_cast<float>(tw) * fillAmount)), th};
-    SDL_Rect dst = ToSdl(dest);
     SDL_SetTextureColorMod(texture, Byte(tint.r), Byte(tint.g), Byte(tint.b));
     SDL_SetTextureAlphaMod(texture, Byte(tint.a));
     SDL_RenderCopy(m_renderer, texture, &src, &dst);
@@ -231,17 +285,24 @@ void SdlRenderer::DrawText(const std::string& text, const Rect& rect, int pixelS
     if (font == nullptr)
         return;
     auto render = [&](Color c, int outlinePx) -> SDL_Texture* {
-        TTF_SetFontOutline(font, outlinePx);
-        SDL_Color sc{Byte(c.r), Byte(c.g), Byte(c.b), 255};
-        SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), sc);
-        TTF_SetFontOutline(font, 0);
-        if (s == nullptr)
-            return nullptr;
-        SDL_Texture* t = SDL_CreateTextureFromSurface(m_renderer, s);
-        SDL_FreeSurface(s);
-        if (t != nullptr)
-            SDL_SetTextureAlphaMod(t, Byte(c.a));
-        return t;
+        const SDL_Color sc{Byte(c.r), Byte(c.g), Byte(c.b), 255};
+        TextKey key{text, pixelSize, (Uint32(sc.r) << 16) | (Uint32(sc.g) << 8) | Uint32(sc.b), outlinePx};
+        auto found = m_textCache.find(key);
+        if (found == m_textCache.end()) {
+            TTF_SetFontOutline(font, outlinePx);
+            SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), sc);
+            TTF_SetFontOutline(font, 0);
+            if (s == nullptr)
+                return nullptr;
+            SDL_Texture* t = SDL_CreateTextureFromSurface(m_renderer, s);
+            SDL_FreeSurface(s);
+            if (t == nullptr)
+                return nullptr;
+            found = m_textCache.emplace(std::move(key), CachedTexture{t, m_frame}).first;
+        }
+        found->second.lastFrame = m_frame;
+        SDL_SetTextureAlphaMod(found->second.texture, Byte(c.a));
+        return found->second.texture;
     };
     auto place = [&](SDL_Texture* t, int shift) {
         int w = 0, h = 0;
@@ -252,7 +313,6 @@ void SdlRenderer::DrawText(const std::string& text, const Rect& rect, int pixelS
         int y = row == 0 ? box.y : row == 1 ? box.y + (box.h - h) / 2 : box.y + box.h - h;
         SDL_Rect dst{x - shift, y - shift, w, h};
         SDL_RenderCopy(m_renderer, t, nullptr, &dst);
-        SDL_DestroyTexture(t);
     };
     if (outline) {
         int px = std::max(1, pixelSize / 16);
@@ -261,6 +321,29 @@ void SdlRenderer::DrawText(const std::string& text, const Rect& rect, int pixelS
     }
     if (SDL_Texture* t = render(color, 0))
         place(t, 0);
+}
+
+namespace {
+
+template <class Map>
+void DropIdle(Map& cache, uint64_t frame, size_t softLimit, uint64_t idleFrames) {
+    if (cache.size() <= softLimit)
+        return;
+    for (auto it = cache.begin(); it != cache.end();) {
+        if (frame - it->second.lastFrame > idleFrames) {
+            SDL_DestroyTexture(it->second.texture);
+            it = cache.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace
+
+void SdlRenderer::TrimCaches() {
+    DropIdle(m_textCache, m_frame, CACHE_SOFT_LIMIT, CACHE_IDLE_FRAMES);
+    DropIdle(m_scaledSprites, m_frame, CACHE_SOFT_LIMIT, CACHE_IDLE_FRAMES);
 }
 
 bool SdlRenderer::SaveScreenshot(const std::filesystem::path& file) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <compare>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -58,6 +60,39 @@ private:
     SDL_Surface* m_surface = nullptr;  // offscreen target, owned
     std::map<std::string, SDL_Texture*> m_textures;
     std::map<int, TTF_Font*> m_fonts;
+
+    /// Rendered lines of text and (software renderer only) sprites scaled to their size on
+    /// screen, reused while they are drawn; an entry not drawn for a while is dropped once a
+    /// cache has grown (score counters make a new line every frame).
+    struct TextKey {
+        std::string text;
+        int pixelSize;
+        uint32_t rgb;
+        int outline;
+        auto operator<=>(const TextKey&) const = default;
+    };
+    struct ScaledKey {
+        std::string sprite;
+        int width;
+        int height;
+        auto operator<=>(const ScaledKey&) const = default;
+    };
+    struct CachedTexture {
+        SDL_Texture* texture;
+        uint64_t lastFrame;
+    };
+    static constexpr size_t CACHE_SOFT_LIMIT = 256;
+    static constexpr uint64_t CACHE_IDLE_FRAMES = 60;
+    /// Larger sprites are scaled on each copy rather than cached.
+    static constexpr int MAX_SCALED_SIDE = 4096;
+    SDL_Surface* SpriteSurface(const std::string& sprite);
+    SDL_Texture* ScaledTexture(const std::string& sprite, int width, int height);
+    void TrimCaches();
+    std::map<TextKey, CachedTexture> m_textCache;
+    std::map<ScaledKey, CachedTexture> m_scaledSprites;
+    std::map<std::string, SDL_Surface*> m_spriteSurfaces;
+    bool m_isSoftware = false;
+    uint64_t m_frame = 0;
     bool m_ttfReady = false;
 };
 

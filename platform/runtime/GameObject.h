@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -57,13 +58,25 @@ public:
 
     template <class T>
     T* GetComponent() const {
+        // Layout and drawing ask every object for the same few types each frame, mostly
+        // without a match; a dynamic_cast miss compares type names. Answers (misses too)
+        // are remembered until the object's components change.
+        const std::type_info* key = &typeid(T);
+        for (const auto& [type, found] : m_lookups) {
+            if (type == key)
+                return static_cast<T*>(found);
+        }
+        T* answer = nullptr;
         for (const auto& c : m_components) {
             if (c->m_destroyed)
                 continue;
-            if (auto* t = dynamic_cast<T*>(c.get()))
-                return t;
+            if (auto* t = dynamic_cast<T*>(c.get())) {
+                answer = t;
+                break;
+            }
         }
-        return nullptr;
+        m_lookups.emplace_back(key, static_cast<void*>(answer));
+        return answer;
     }
 
     template <class T>
@@ -108,6 +121,9 @@ private:
     explicit GameObject(std::string name);
 
     void Attach(std::unique_ptr<Component> component);
+    /// Forgets remembered GetComponent answers; called whenever a component is added or
+    /// marked destroyed.
+    void ForgetLookups() { m_lookups.clear(); }
 
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) {
@@ -123,6 +139,7 @@ private:
     std::string m_name;
     Transform m_transform;
     std::vector<std::unique_ptr<Component>> m_components;
+    mutable std::vector<std::pair<const std::type_info*, void*>> m_lookups;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     int m_scene = 0;
     bool m_activeSelf = true;

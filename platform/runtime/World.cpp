@@ -251,6 +251,7 @@ void World::Attach(GameObject* object, std::unique_ptr<Component> component) {
     c->m_gameObject = object;
     c->m_creationIndex = ++m_nextCreationIndex;
     object->m_components.push_back(std::move(component));
+    object->ForgetLookups();
     m_components.push_back(c);
     if (object->m_destroyed || !object->activeInHierarchy())
         return;
@@ -374,6 +375,7 @@ void World::DestroyObjectNow(GameObject* object) {
             if (c->m_destroyed)
                 continue;
             c->m_destroyed = true;
+            o->ForgetLookups();
             StopRoutinesOf(c);
             if (c->m_awakened)
                 CallHook(c, "OnDestroy", [c] { c->OnDestroy(); });
@@ -388,6 +390,8 @@ void World::DestroyComponentNow(Component* c) {
     if (c->m_destroyed)
         return;
     c->m_destroyed = true;
+    if (c->gameObject() != nullptr)
+        c->gameObject()->ForgetLookups();
     StopRoutinesOf(c);
     if (c->m_enabledCalled) {
         c->m_enabledCalled = false;

@@ -147,6 +147,30 @@ TEST_F(ObjectTest, QuitSendsQuitThenDestroysEverything) {
     EXPECT_TRUE(engine::World::Get().objects().empty());
 }
 
+class Marker : public engine::Component {};
+class OtherMarker : public engine::Component {};
+
+TEST_F(ObjectTest, GetComponentFollowsAddsAndDestroysAfterEarlierAnswers) {
+    auto* go = engine::GameObject::Create("holder");
+    EXPECT_EQ(go->GetComponent<Marker>(), nullptr);  // a miss, asked before the add
+    auto* first = go->AddComponent<Marker>();
+    EXPECT_EQ(go->GetComponent<Marker>(), first);
+    EXPECT_EQ(go->GetComponent<OtherMarker>(), nullptr);
+    auto* second = go->AddComponent<Marker>();
+    EXPECT_EQ(go->GetComponent<engine::Component>(), first) << "the first of a type, in add order";
+
+    engine::Destroy(first);  // goes at the end of the frame
+    EXPECT_EQ(go->GetComponent<Marker>(), first);
+    runtime.Step();
+    EXPECT_EQ(go->GetComponent<Marker>(), second);
+    engine::DestroyImmediate(second);
+    EXPECT_EQ(go->GetComponent<Marker>(), nullptr);
+    runtime.Step();
+    EXPECT_EQ(go->GetComponent<Marker>(), nullptr);
+    EXPECT_NE(go->AddComponent<OtherMarker>(), nullptr);
+    EXPECT_NE(go->GetComponent<OtherMarker>(), nullptr);
+}
+
 TEST(TransformTest, WorldPositionThroughScaledParentsAndReparenting) {
     testsupport::HeadlessRuntime runtime;
     auto* parent = engine::GameObject::Create("p");
