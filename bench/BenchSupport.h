@@ -7,6 +7,9 @@
 #include <string>
 #include <system_error>
 
+#include <benchmark/benchmark.h>
+
+#include "platform/render/SdlRenderer.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Files.h"
@@ -85,5 +88,19 @@ public:
     }
     std::shared_ptr<engine::ManualClock> clock;
 };
+
+/// An offscreen 540 × 960 renderer that draws at the end of every frame while it lives (the
+/// frame hooks are cleared by BenchRuntime's shutdown). Null, with the benchmark skipped, when
+/// no renderer can be made.
+inline std::unique_ptr<engine::SdlRenderer> DrawEveryFrame(benchmark::State& state) {
+    std::unique_ptr<engine::SdlRenderer> renderer = engine::SdlRenderer::CreateOffscreen(540, 960);
+    if (renderer == nullptr) {
+        state.SkipWithError("no offscreen renderer");
+        return nullptr;
+    }
+    engine::SdlRenderer* r = renderer.get();
+    engine::Engine::SetHooks({{}, [r] { r->DrawFrame(); }});
+    return renderer;
+}
 
 }  // namespace benchsupport

@@ -63,13 +63,9 @@ void RunScroll(benchmark::State& state, benchsupport::BenchRuntime& rt, const Ho
 
 void BM_HomeScrollFrame(benchmark::State& state) {
     benchsupport::BenchRuntime rt;
-    std::unique_ptr<engine::SdlRenderer> renderer = engine::SdlRenderer::CreateOffscreen(540, 960);
-    if (renderer == nullptr) {
-        state.SkipWithError("no offscreen renderer");
+    std::unique_ptr<engine::SdlRenderer> renderer = benchsupport::DrawEveryFrame(state);
+    if (renderer == nullptr)
         return;
-    }
-    engine::SdlRenderer* r = renderer.get();
-    engine::Engine::SetHooks({{}, [r] { r->DrawFrame(); }});
     RunScroll(state, rt, StartHome(rt));
 }
 BENCHMARK(BM_HomeScrollFrame)->Unit(benchmark::kMillisecond)->Iterations(2000);

@@ -88,14 +88,10 @@ void RunFrames(benchmark::State& state, benchsupport::BenchRuntime& rt, const Ma
 
 void BM_PlaySceneFrame(benchmark::State& state) {
     benchsupport::BenchRuntime rt;
-    std::unique_ptr<engine::SdlRenderer> renderer = engine::SdlRenderer::CreateOffscreen(540, 960);
-    if (renderer == nullptr) {
-        state.SkipWithError("no offscreen renderer");
+    std::unique_ptr<engine::SdlRenderer> renderer = benchsupport::DrawEveryFrame(state);
+    if (renderer == nullptr)
         return;
-    }
-    engine::SdlRenderer* r = renderer.get();
-    engine::Engine::SetHooks({{}, [r] { r->DrawFrame(); }});
-    RunFrames(state, rt, StartScene(rt, r));
+    RunFrames(state, rt, StartScene(rt, renderer.get()));
 }
 BENCHMARK(BM_PlaySceneFrame)->Unit(benchmark::kMillisecond)->Iterations(3000);
 

@@ -4,10 +4,7 @@
 
 #include "framework/CVSceneManager.h"
 #include "framework/SceneID.h"
-#include "gameplay/TQ_UISongListItem.h"
-#include "gameplay/UISongTextureStore.h"
-#include "platform/runtime/GameObject.h"
-#include "platform/ui/ScrollRect.h"
+#include "gameplay/SongListRows.h"
 #include "profile/GameManager.h"
 
 void TQ_UISongList::Start() {
@@ -71,47 +68,22 @@ void TQ_UISongList::UpdateListSong(const std::vector<SongDataModel>& listSong) {
 }
 
 void TQ_UISongList::AddSongDaily() {
-    GameManager* gm = GameManager::Instance();
-    if (gm == nullptr || !gm->UI_EnableSongDaily)
+    const int row = songlist::InsertDailySong(m_listSongData, 0);
+    if (row < 0)
         return;
-    const SongDataModel* daily = gm->GetSongData(gm->Music_GetRandomDailySong());
-    if (daily == nullptr)
-        return;
-    m_listSongData.insert(m_listSongData.begin(), *daily);
-    m_dailySongIndex = 0;
+    m_dailySongIndex = row;
     m_listItemCount = static_cast<int>(m_listSongData.size());
 }
 
 std::string TQ_UISongList::GetCellTemplate(int index) {
-    if (index == m_dailySongIndex && !m_songDailyCellView.empty())
-        return m_songDailyCellView;
-    return m_currentSongCellView.empty() ? m_songCellView : m_currentSongCellView;
+    return songlist::CellTemplate(index, m_dailySongIndex, m_songDailyCellView, m_currentSongCellView,
+                                  m_songCellView);
 }
 
 void TQ_UISongList::SetCellData(engine::GameObject* cell, int index) {
-    if (cell == nullptr || index < 0 || index >= m_listItemCount)
-        return;
-    auto* item = cell->GetComponent<TQ_UISongListItem>();
-    if (item == nullptr)
-        return;
-    const SongDataModel& song = m_listSongData[static_cast<size_t>(index)];
-    const std::string cover =
-        m_textureSong != nullptr ? m_textureSong->GetSprite(song, index, m_isCustomSongCover) : std::string();
-    item->SetUp(song, cover, index + 1);
+    songlist::FillCell(cell, m_listSongData, index, m_listItemCount, m_textureSong, m_isCustomSongCover);
 }
 
 void TQ_UISongList::Reload() {
-    if (m_scroller == nullptr)
-        return;
-    engine::ScrollRect* scroll = m_scroller->scrollRect;
-    if (scroll != nullptr) {
-        scroll->StopMovement();
-        scroll->SetScrollOffset(m_currentPosition);
-    }
-    m_scroller->ReloadData();
-    // The offset was clamped to the old rows' length; with the new rows it may go further.
-    if (scroll != nullptr && scroll->scrollOffset() != m_currentPosition) {
-        scroll->SetScrollOffset(m_currentPosition);
-        m_scroller->RefreshVisible();
-    }
+    songlist::ReloadAt(m_scroller, m_currentPosition);
 }

@@ -3,12 +3,9 @@
 #include <algorithm>
 
 #include "framework/SoundManager.h"
-#include "gameplay/TQ_UISongListItem.h"
-#include "gameplay/UISongTextureStore.h"
+#include "gameplay/SongListRows.h"
 #include "home/UIButtonHomeCategory.h"
 #include "home/UIMenuHomeController.h"
-#include "platform/runtime/GameObject.h"
-#include "platform/ui/ScrollRect.h"
 #include "profile/GameManager.h"
 
 void UIHomeSongList::Start() {
@@ -84,44 +81,23 @@ void UIHomeSongList::UpdateListSong(const std::vector<SongDataModel>& listSong) 
 }
 
 void UIHomeSongList::AddSongDaily() {
-    GameManager* gm = GameManager::Instance();
-    if (gm == nullptr || !gm->UI_EnableSongDaily)
+    const int row = songlist::InsertDailySong(m_listSongData, DAILY_SONG_ROW);
+    if (row < 0)
         return;
-    const SongDataModel* daily = gm->GetSongData(gm->Music_GetRandomDailySong());
-    if (daily == nullptr)
-        return;
-    const int row = std::min(DAILY_SONG_ROW, static_cast<int>(m_listSongData.size()));
-    m_listSongData.insert(m_listSongData.begin() + row, *daily);
     m_dailySongIndex = row;
     m_listItemCount = static_cast<int>(m_listSongData.size());
 }
 
 std::string UIHomeSongList::GetCellTemplate(int index) {
-    if (index == m_dailySongIndex && !m_songDailyCellView.empty())
-        return m_songDailyCellView;
-    return m_currentSongCellView.empty() ? m_songCellView : m_currentSongCellView;
+    return songlist::CellTemplate(index, m_dailySongIndex, m_songDailyCellView, m_currentSongCellView,
+                                  m_songCellView);
 }
 
 void UIHomeSongList::SetCellData(engine::GameObject* cell, int index) {
-    if (cell == nullptr || index < 0 || index >= m_listItemCount)
-        return;
-    auto* item = cell->GetComponent<TQ_UISongListItem>();
-    if (item == nullptr)
-        return;
-    const SongDataModel& song = m_listSongData[static_cast<size_t>(index)];
-    const std::string cover =
-        m_textureSongs != nullptr
-            ? m_textureSongs->GetSprite(song, index, UIMenuHomeController::IsSongCustomCover)
-            : std::string();
-    item->SetUp(song, cover, index + 1);
+    songlist::FillCell(cell, m_listSongData, index, m_listItemCount, m_textureSongs,
+                       UIMenuHomeController::IsSongCustomCover);
 }
 
 void UIHomeSongList::ReloadAtTop() {
-    if (m_scroller == nullptr)
-        return;
-    if (engine::ScrollRect* scroll = m_scroller->scrollRect) {
-        scroll->StopMovement();
-        scroll->SetScrollOffset(0.0f);
-    }
-    m_scroller->ReloadData();
+    songlist::ReloadAt(m_scroller, 0.0f);
 }

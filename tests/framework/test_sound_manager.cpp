@@ -233,15 +233,19 @@ TEST_F(SoundLoadTest, OfflineTheLoadFailsAtOnceWithoutARequest) {
 }
 
 TEST_F(SoundLoadTest, ACancelMidDownloadFailsTheLoadAndSavesNothing) {
+    // Only the audio downloads: a cancel is taken by whichever download reports first.
+    Save("big.json", Chart());
     server.ServeDrip("/Music/big.ogg", Tone(3.0), 256, 20ms);
-    server.ServeFile("/Music/big.json", Chart());
     sound->LoadSongMode(Song(6, "big"), {});
     ASSERT_TRUE(PumpUntil([&] { return sound->CurrentDownloadProcess > 0.0f; }));
     StorageManager::Instance()->CancelDownloadFile();
     Settle();
     EXPECT_EQ(events, (Events{E14, E13, E16}));
-    EXPECT_FALSE(sound->IsDownloadSong(6));
+    // The aborted request reports back from the pump a little later on a busy machine.
+    EXPECT_TRUE(PumpUntil([&] { return !sound->IsDownloadSong(6); })) << "the download list keeps song 6";
+    EXPECT_EQ(events, (Events{E14, E13, E16})) << "the abort posts nothing more";
     EXPECT_FALSE(fs::exists(Music() / "big.ogg"));
+    EXPECT_EQ(server.RequestCount("/Music/big.json"), 0);
     EXPECT_EQ(sound->CurrentSongLoaded(), -1);
 }
 
