@@ -30,7 +30,7 @@
 namespace hometest {
 
 /// One catalogue song: id, labels and whether it is free (else unlocked by an ad).
-struct SongSpec {
+struct CatalogueEntry {
     int id;
     std::vector<SongLabel> labels;
     bool free;
@@ -38,7 +38,7 @@ struct SongSpec {
 };
 
 /// Songs 1 to 8: 1 and 2 free, 3 to 8 locked; labels spread so that every genre has its own set.
-inline std::vector<SongSpec> DefaultCatalogue() {
+inline std::vector<CatalogueEntry> DefaultCatalogue() {
     return {
         {1, {SongLabel::KPop}, true},
         {2, {SongLabel::USUK}, true},
@@ -75,7 +75,7 @@ protected:
         ProfileManager::Hooks = {};
     }
 
-    void Restart(const std::vector<SongSpec>& catalogue = DefaultCatalogue()) {
+    void Restart(const std::vector<CatalogueEntry>& catalogue = DefaultCatalogue()) {
         scene = {};
         runtime.reset();
         ResetStatics();
@@ -91,19 +91,19 @@ protected:
         runtime->Step();
     }
 
-    void SetCatalogue(const std::vector<SongSpec>& catalogue) {
+    void SetCatalogue(const std::vector<CatalogueEntry>& catalogue) {
         gm->ListSong = {};
-        for (const SongSpec& spec : catalogue)
-            gm->ListSong.ListSong.push_back(MakeSong(spec));
+        for (const CatalogueEntry& entry : catalogue)
+            gm->ListSong.ListSong.push_back(MakeSong(entry));
     }
 
-    static SongDataModel MakeSong(const SongSpec& spec) {
+    static SongDataModel MakeSong(const CatalogueEntry& entry) {
         SongDataModel song;
-        song.ID = spec.id;
-        song.Name = "song " + std::to_string(spec.id);
-        song.SongLabels = spec.labels;
-        song.Price = spec.free ? ItemPrice(PriceType::Free, 0) : ItemPrice(PriceType::Ads, 1);
-        song.BackgroundID = spec.backgroundID;
+        song.ID = entry.id;
+        song.Name = "song " + std::to_string(entry.id);
+        song.SongLabels = entry.labels;
+        song.Price = entry.free ? ItemPrice(PriceType::Free, 0) : ItemPrice(PriceType::Ads, 1);
+        song.BackgroundID = entry.backgroundID;
         return song;
     }
 

@@ -15,11 +15,11 @@
 namespace {
 
 using hometest::HomeTest;
-using hometest::SongSpec;
+using hometest::CatalogueEntry;
 
-std::vector<int> CatalogueIDs(const std::vector<SongSpec>& catalogue) {
+std::vector<int> CatalogueIDs(const std::vector<CatalogueEntry>& catalogue) {
     std::vector<int> ids;
-    for (const SongSpec& s : catalogue)
+    for (const CatalogueEntry& s : catalogue)
         ids.push_back(s.id);
     return ids;
 }
@@ -127,7 +127,7 @@ TEST_F(HomeTest, AllListWithoutUsableDailySongIsExactlyTheCatalogue) {
 
 TEST_F(HomeTest, ShortCatalogueGetsTheDailySongAtItsEnd) {
     struct Case {
-        std::vector<SongSpec> catalogue;
+        std::vector<CatalogueEntry> catalogue;
         std::vector<int> rows;
         int dailyRow;
     } cases[] = {
