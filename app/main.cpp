@@ -125,11 +125,14 @@ int main(int argc, char** argv) {
     }
     int frame = 0;
     int shots = 0;
+    auto save = [&](const std::string& name) {
+        if (renderer->SaveScreenshot(options.screenshots / name))
+            ++shots;
+    };
     auto shoot = [&] {
         char name[32];
         std::snprintf(name, sizeof name, "frame_%06d.png", frame);
-        if (renderer->SaveScreenshot(options.screenshots / name))
-            ++shots;
+        save(name);
     };
     auto render = [&] {
         ++frame;
@@ -178,8 +181,7 @@ int main(int argc, char** argv) {
             if (options.screenshots.empty())
                 return;
             renderer->DrawFrame();
-            if (renderer->SaveScreenshot(options.screenshots / (stage + ".png")))
-                ++shots;
+            save(stage + ".png");
         };
     }
     // Headless runs go as fast as they can; a window is paced to the target frame rate.

@@ -107,41 +107,13 @@ void SdlRenderer::DrawFrame() {
     ++m_frame;
 }
 
-namespace {
-
-/// The screen area left by the graphic's masking ancestors; false when nothing is left.
-/// `clipped` tells whether any mask applies.
-bool MaskArea(const Graphic& graphic, Rect& area, bool& clipped) {
-    clipped = false;
-    for (const Transform* t = graphic.transform().parent(); t != nullptr; t = t->parent()) {
-        const GameObject* o = t->gameObject();
-        if (o->GetComponent<RectMask2D>() == nullptr)
-            continue;
-        const auto* rt = o->GetComponent<RectTransform>();
-        if (rt == nullptr)
-            continue;
-        const Rect m = rt->ScreenRect();
-        if (!clipped) {
-            area = m;
-            clipped = true;
-            continue;
-        }
-        const float x0 = std::max(area.x, m.x), y0 = std::max(area.y, m.y);
-        const float x1 = std::min(area.xMax(), m.xMax()), y1 = std::min(area.yMax(), m.yMax());
-        area = Rect{x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
-    }
-    return !clipped || (area.width > 0.0f && area.height > 0.0f);
-}
-
-}  // namespace
-
 void SdlRenderer::DrawGraphic(const Graphic& graphic) {
     const auto* rt = graphic.GetComponent<RectTransform>();
     if (rt == nullptr)
         return;
     Rect area;
     bool clipped = false;
-    if (!MaskArea(graphic, area, clipped))
+    if (!UIEventSystem::MaskedArea(graphic, area, clipped))
         return;
     if (clipped) {
         const SDL_Rect clip = ToSdl(area);

@@ -70,15 +70,9 @@ struct Press {
 constexpr float DRAG_THRESHOLD = 10.0f;
 
 bool InsideMasks(const Graphic* g, Vector2 p) {
-    for (const Transform* t = g->transform().parent(); t != nullptr; t = t->parent()) {
-        const GameObject* o = t->gameObject();
-        if (o->GetComponent<RectMask2D>() == nullptr)
-            continue;
-        const auto* rt = o->GetComponent<RectTransform>();
-        if (rt != nullptr && !rt->ScreenRect().Contains(p))
-            return false;
-    }
-    return true;
+    Rect area;
+    bool clipped = false;
+    return UIEventSystem::MaskedArea(*g, area, clipped) && (!clipped || area.Contains(p));
 }
 
 struct State {
@@ -102,6 +96,28 @@ std::vector<Graphic*> UIEventSystem::CollectDrawOrder() {
     for (Canvas* c : canvases)
         Collect(c->gameObject(), out, true);
     return out;
+}
+
+bool UIEventSystem::MaskedArea(const Graphic& graphic, Rect& area, bool& clipped) {
+    clipped = false;
+    for (const Transform* t = graphic.transform().parent(); t != nullptr; t = t->parent()) {
+        const GameObject* o = t->gameObject();
+        if (o->GetComponent<RectMask2D>() == nullptr)
+            continue;
+        const auto* rt = o->GetComponent<RectTransform>();
+        if (rt == nullptr)
+            continue;
+        const Rect m = rt->ScreenRect();
+        if (!clipped) {
+            area = m;
+            clipped = true;
+            continue;
+        }
+        const float x0 = std::max(area.x, m.x), y0 = std::max(area.y, m.y);
+        const float x1 = std::min(area.xMax(), m.xMax()), y1 = std::min(area.yMax(), m.yMax());
+        area = Rect{x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+    }
+    return !clipped || (area.width > 0.0f && area.height > 0.0f);
 }
 
 Graphic* UIEventSystem::Raycast(Vector2 screenPosition) {

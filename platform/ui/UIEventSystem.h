@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/runtime/Math.h"
+#include "platform/ui/RectTransform.h"
 
 namespace engine {
 
@@ -19,6 +20,9 @@ public:
     static std::vector<Graphic*> CollectDrawOrder();
     /// The topmost graphic at a screen point that takes pointer events, or null.
     static Graphic* Raycast(Vector2 screenPosition);
+    /// The screen area the graphic's RectMask2D ancestors leave it (their intersection);
+    /// `clipped` tells whether any applies. False when nothing of the graphic can show.
+    static bool MaskedArea(const Graphic& graphic, Rect& area, bool& clipped);
     /// One frame of routing (a frame pump).
     static void Process();
 
