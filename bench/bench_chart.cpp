@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "gameplay/ChartParser.h"
+#include "framework/records/ChartParser.h"
 #include "platform/runtime/Log.h"
 
 namespace {

@@ -20,7 +20,6 @@
 #include <sstream>
 #include <string>
 
-#include "battle/BattleManager.h"
 #include "gameplay/GlimmersetGamePlay.h"
 #include "gameplay/HeadlessPlayer.h"
 #include "gameplay/NoteMulti.h"
@@ -108,7 +107,6 @@ private:
 
 void BM_PlayLoopFrame(benchmark::State& state) {
     benchsupport::BenchRuntime runtime;
-    BattleManager::IsBattleOnline = false;
     {
         HeadlessPlayer player(*runtime.clock, {.frameDelta = 1.0f / 60.0f, .autoPlay = true});
         if (!player.LoadChart(MakeChart(static_cast<int>(state.range(0))))) {
@@ -137,7 +135,6 @@ BENCHMARK(BM_PlayLoopFrame)
 
 void BM_ThreeMinuteSongPlayedByTouch(benchmark::State& state) {
     benchsupport::BenchRuntime runtime;
-    BattleManager::IsBattleOnline = false;
     const std::string chart = MakeChart(EventsForSeconds(180.0));
     int frames = 0;
     int stars = 0;

@@ -20,7 +20,7 @@
 #include "framework/CVEventID.h"
 #include "framework/EventDispatcher.h"
 #include "framework/SoundManager.h"
-#include "gameplay/ChartParser.h"
+#include "framework/records/ChartParser.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/NullAudioBackend.h"
 #include "platform/audio/OggDecoder.h"

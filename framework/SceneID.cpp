@@ -1,11 +1,11 @@
 #include "framework/SceneID.h"
 
-#include "battle/BattleManager.h"
+#include "framework/services/Services.h"
 
 int SceneID::CurrentMainGameSceneID() {
     return MainGame;
 }
 
 int SceneID::CurrentResultSceneID() {
-    return BattleManager::IsBattleOnline ? BattleResult : GameResult;
+    return services::Battle().IsBattleOnline() ? BattleResult : GameResult;
 }

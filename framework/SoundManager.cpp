@@ -6,7 +6,7 @@
 #include <cmath>
 #include <system_error>
 
-#include "battle/BattleManager.h"
+#include "framework/services/Services.h"
 #include "framework/CVEventID.h"
 #include "framework/CVGameConfig.h"
 #include "framework/CVPlayerPrefsDefine.h"
@@ -224,7 +224,7 @@ void SoundManager::LoadAudio(const SongDataModel& song, DownloadProgressCallback
     fs::create_directories(m_musicPathLocal, ec);
     const fs::path saved = m_musicPathLocal / fileName;
     if (fs::is_regular_file(saved, ec)) {
-        const bool loop = pipeline == Pipeline::Plain || BattleManager::IsBattleOnline;
+        const bool loop = pipeline == Pipeline::Plain || services::Battle().IsBattleOnline();
         if (!m_fmodHelper.LoadSound(saved.string(), true, loop)) {
             RemoveBadFile(saved, "audio");
             FailLoad(generation, "the saved audio " + saved.string() + " does not play");

@@ -15,7 +15,7 @@
 #include "framework/SingletonMono.h"
 #include "platform/audio/EffectBank.h"
 #include "platform/audio/EffectInstance.h"
-#include "profile/SongDataModel.h"
+#include "framework/records/SongDataModel.h"
 
 /// The sound manager: finds, loads and plays the song audio and keeps the song's chart text,
 /// and fires the short effects.

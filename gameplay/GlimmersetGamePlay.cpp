@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "battle/BattleManager.h"
+#include "framework/services/Services.h"
 #include "framework/CVGameConfig.h"
 #include "framework/SoundManager.h"
 #include "framework/VelourinEventID.h"
@@ -85,7 +85,7 @@ void GlimmersetGamePlay::Start() {
     if (SoundManager* sound = Sound())
         sound->UpdateMusicLatency();
     if (m_noteStart != nullptr) {
-        if (BattleManager::IsBattleOnline)
+        if (services::Battle().IsBattleOnline())
             m_noteStart->gameObject()->SetActive(false);
         else
             m_noteStart->SetupGameController(this);
@@ -328,7 +328,7 @@ void GlimmersetGamePlay::GenerateNextTile() {
     const int count = CountListTileData;
     if (count <= 0)
         return;
-    if (n / count >= 1 && !BattleManager::IsBattleOnline)
+    if (n / count >= 1 && !services::Battle().IsBattleOnline())
         return;
     const int i = n % count;
     TileData& d = ListTilesData[static_cast<size_t>(i)];

@@ -10,7 +10,7 @@
 #include "gameplay/GamePlayHooks.h"
 #include "gameplay/GameStage.h"
 #include "gameplay/LevelDataModel.h"
-#include "gameplay/TileData.h"
+#include "framework/records/TileData.h"
 #include "gameplay/TouchCover.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Math.h"

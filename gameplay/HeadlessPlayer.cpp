@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 
-#include "battle/BattleManager.h"
+#include "framework/services/Services.h"
 #include "framework/CVGameConfig.h"
 #include "framework/EventDispatcher.h"
 #include "framework/SoundManager.h"
@@ -95,7 +95,7 @@ HeadlessPlayer::HeadlessPlayer(engine::ManualClock& clock, Options options)
     std::weak_ptr<int> alive = m_alive;
     if (options.endAfterThirdStar) {
         m_gamePlay->Hooks.ProcessShowStar = [this, alive](bool) {
-            if (alive.expired() || BattleManager::IsBattleOnline)
+            if (alive.expired() || services::Battle().IsBattleOnline())
                 return;
             if (m_gamePlay->CurrentNumStar == 3)
                 m_stage->StartRoutine(m_stage->IEDisplayCompletedSong());

@@ -4,8 +4,8 @@
 #include <map>
 #include <vector>
 
-#include "gameplay/TileData.h"
-#include "profile/SongDataModel.h"
+#include "framework/records/TileData.h"
+#include "framework/records/SongDataModel.h"
 
 /// Note lists of a song (declared for the level record; nothing fills them).
 struct SongData {

@@ -5,7 +5,7 @@
 #include "framework/EventDispatcher.h"
 #include "framework/SoundManager.h"
 #include "framework/VelourinEventID.h"
-#include "gameplay/ChartParser.h"
+#include "framework/records/ChartParser.h"
 #include "gameplay/GlimmersetGamePlay.h"
 #include "profile/GameManager.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "gameplay/LevelDataModel.h"
-#include "gameplay/TileData.h"
+#include "framework/records/TileData.h"
 #include "platform/runtime/Component.h"
 
 class GlimmersetGamePlay;

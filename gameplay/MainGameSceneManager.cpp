@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "battle/BattleManager.h"
+#include "framework/services/Services.h"
 #include "framework/CVPlayerPrefsDefine.h"
 #include "framework/CVSceneManager.h"
 #include "framework/SceneID.h"
@@ -95,7 +95,7 @@ void MainGameSceneManager::OnGameOver(const EventParam& /*sender*/) {
             Hooks.NextTutorial(tip);
         return;
     }
-    if (!m_gameController->CanContinue() || BattleManager::IsBattleOnline) {
+    if (!m_gameController->CanContinue() || services::Battle().IsBattleOnline()) {
         EndGame();
         return;
     }
@@ -144,11 +144,8 @@ void MainGameSceneManager::EndGame() {
                          GlimmersetGamePlay::NumTileConsumed);
     }
     GlimmersetGamePlay::IsTutorialFirstGame = false;
-    if (BattleManager::IsBattleOnline) {
-        if (BattleManager::Instance != nullptr)
-            BattleManager::Instance->FinshBattleOnline();
-        else
-            engine::Log::Warning(TAG, "an online battle ended without its battle manager");
+    if (services::Battle().IsBattleOnline()) {
+        services::Battle().FinshBattleOnline();
         return;
     }
     if (CVSceneManager* scenes = CVSceneManager::Instance())

@@ -7,7 +7,7 @@
 #include "gameplay/GamePlayHooks.h"
 #include "platform/runtime/Component.h"
 #include "profile/GameManager.h"
-#include "profile/SongDataModel.h"
+#include "framework/records/SongDataModel.h"
 
 namespace engine {
 class GameObject;

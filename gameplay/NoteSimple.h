@@ -5,7 +5,7 @@
 
 #include "gameplay/EffectHit.h"
 #include "gameplay/INoteTile.h"
-#include "gameplay/TileData.h"
+#include "framework/records/TileData.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Math.h"

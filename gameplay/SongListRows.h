@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "profile/SongDataModel.h"
+#include "framework/records/SongDataModel.h"
 
 namespace engine {
 class GameObject;

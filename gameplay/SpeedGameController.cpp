@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "battle/BattleManager.h"
+#include "framework/services/Services.h"
 #include "framework/SoundManager.h"
 #include "framework/VelourinEventID.h"
 #include "gameplay/GlimmersetGamePlay.h"
@@ -112,7 +112,7 @@ void SpeedGameController::LastNoteCompleted() {
 engine::Routine SpeedGameController::IELastNoteCompleted() {
     co_await engine::WaitForSeconds(COMPLETED_SONG_DELAY);
     isCompletedSong = true;
-    if (!BattleManager::IsBattleOnline)
+    if (!services::Battle().IsBattleOnline())
         co_return;
     if (SoundManager* sound = SoundManager::Instance())
         sound->SetPauseSong(true);

@@ -8,7 +8,7 @@
 
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Routine.h"
-#include "profile/SongDataModel.h"
+#include "framework/records/SongDataModel.h"
 
 namespace engine {
 class GameObject;

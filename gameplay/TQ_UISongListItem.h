@@ -10,7 +10,7 @@
 
 #include "framework/EventDispatcher.h"
 #include "platform/runtime/Component.h"
-#include "profile/SongDataModel.h"
+#include "framework/records/SongDataModel.h"
 
 namespace engine {
 class GameObject;

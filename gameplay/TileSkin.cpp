@@ -5,7 +5,7 @@
 #include "gameplay/GlimmersetGamePlay.h"
 #include "gameplay/NoteMulti.h"
 #include "gameplay/NoteSimple.h"
-#include "gameplay/TileData.h"
+#include "framework/records/TileData.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/runtime/GameObject.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "battle/BattleManager.h"
+#include "framework/services/Services.h"
 #include "framework/GameDataFilePath.h"
 #include "framework/SoundManager.h"
 #include "framework/UIPopUpManager.h"
@@ -75,7 +75,7 @@ void UIMainGameController::Start() {
         const GameManager* gm = GameManager::Instance();
         m_uiScoreChallenge->DisplayScore(gm != nullptr ? gm->Song_CurrentScore : 0);
     }
-    if (!BattleManager::IsBattleOnline)
+    if (!services::Battle().IsBattleOnline())
         return;
     SetShown(m_sliChallengeScore, false);
     if (m_uiScoreChallenge != nullptr)
@@ -92,9 +92,7 @@ void UIMainGameController::Start() {
         engine::Log::Warning(TAG, "the battle stage popup could not be opened");
         return;
     }
-    battleManager = stage->GetComponentInChildren<BattleManager>(true);
-    if (Hooks.SetupBattleStage)
-        Hooks.SetupBattleStage(battleManager, m_gameController);
+    services::Battle().SetupBattleStage(stage, m_gameController);
 }
 
 void UIMainGameController::SetUpStatusBar() {
@@ -152,11 +150,8 @@ void UIMainGameController::DisplayScore(const EventParam& sender) {
     if (points == nullptr)
         return;  // a hold bonus: digits only
     DisplayQuality(3 - *points);
-    if (BattleManager::IsBattleOnline) {
-        BattleManager* battle = battleManager != nullptr ? battleManager : BattleManager::Instance;
-        if (battle != nullptr)
-            battle->DisplayScore(score);
-    }
+    if (services::Battle().IsBattleOnline())
+        services::Battle().DisplayScore(score);
 }
 
 void UIMainGameController::DisplayQuality(int index) {
@@ -207,7 +202,7 @@ int UIMainGameController::CurrentCountStar() const {
 }
 
 void UIMainGameController::ProcessShowStar(bool /*forceShowStar*/) {
-    if (BattleManager::IsBattleOnline)
+    if (services::Battle().IsBattleOnline())
         return;
     const int n = CurrentCountStar();
     if (n < 1 || n > STAR_COUNT)
@@ -231,7 +226,7 @@ engine::Routine UIMainGameController::IEDisplayCompletedSong(float delay) {
     SetShown(m_vfxCompletedSong, true);
     if (SoundManager* sound = SoundManager::Instance())
         sound->PlaySound(SoundManager::HAND_CLAP);
-    if (BattleManager::IsBattleOnline)
+    if (services::Battle().IsBattleOnline())
         co_return;
     co_await engine::WaitForSeconds(COMPLETED_END_DELAY);
     // A run that already ended (a miss during the wait) is not ended a second time.

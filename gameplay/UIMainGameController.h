@@ -17,7 +17,6 @@ class Image;
 class Text;
 }  // namespace engine
 
-class BattleManager;
 class GlimmersetGamePlay;
 class ScoreToImage;
 
@@ -36,8 +35,6 @@ public:
         std::function<void(bool hasAnimation)> OffUIThemeSelect;
         /// Theme controller: hide its change-theme button (online battle).
         std::function<void()> OffButtonChangeTheme;
-        /// Battle: hand the play controller to the battle stage's manager.
-        std::function<void(BattleManager* battleManager, GlimmersetGamePlay* gamePlay)> SetupBattleStage;
     };
     static inline HUDHooks Hooks;
 
@@ -64,8 +61,6 @@ public:
     std::array<engine::GameObject*, STAR_COUNT> m_objStarChallenge{};
     ScoreToImage* m_uiScoreChallenge = nullptr;
     engine::GameObject* m_vfxCompletedSong = nullptr;
-    /// The battle stage's manager, in an online battle only.
-    BattleManager* battleManager = nullptr;
 
     void SetUpStatusBar();
     void OffStatusBar(bool hasAnimation);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "framework/UIPopUp.h"
-#include "profile/SongDataModel.h"
+#include "framework/records/SongDataModel.h"
 
 namespace engine {
 class GameObject;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/runtime/Component.h"
-#include "profile/SongDataModel.h"
+#include "framework/records/SongDataModel.h"
 
 /// The cover sprites of the song lists: normal covers picked by row, and custom covers picked
 /// by a song's background id.

@@ -4,7 +4,7 @@
 
 #include "platform/runtime/Component.h"
 #include "platform/ui/Graphic.h"
-#include "profile/SongDataModel.h"
+#include "framework/records/SongDataModel.h"
 
 namespace engine {
 class Button;

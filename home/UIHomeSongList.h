@@ -5,7 +5,7 @@
 
 #include "platform/runtime/Component.h"
 #include "platform/ui/RecyclingListView.h"
-#include "profile/SongDataModel.h"
+#include "framework/records/SongDataModel.h"
 
 class UIButtonHomeCategory;
 class UISongTextureStore;

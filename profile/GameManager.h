@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "framework/SingletonMono.h"
-#include "gameplay/SongMusicDataModel.h"
+#include "framework/records/SongMusicDataModel.h"
 #include "platform/net/HttpRequestHandle.h"
 #include "platform/runtime/Routine.h"
 #include "platform/runtime/SceneManager.h"
@@ -18,7 +18,7 @@
 #include "profile/ListSongServersConfig.h"
 #include "profile/LocalizeSupport.h"
 #include "profile/RemoteConfigDataModel.h"
-#include "profile/SongDataModel.h"
+#include "framework/records/SongDataModel.h"
 #include "profile/UserDataModel.h"
 
 /// The game manager: the song catalogue, the remote-configuration record, the state of the

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/runtime/Record.h"
-#include "profile/SongDataModel.h"
+#include "framework/records/SongDataModel.h"
 
 /// The catalogue document: its version, the lowest app catalogue version that may use it,
 /// and the songs.

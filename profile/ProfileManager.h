@@ -10,7 +10,7 @@
 #include "framework/EventDispatcher.h"
 #include "framework/SingletonMono.h"
 #include "platform/runtime/Routine.h"
-#include "profile/SongDataModel.h"
+#include "framework/records/SongDataModel.h"
 #include "profile/UserDataModel.h"
 
 /// Owns the player profile for the whole process: loads it from the save file "user_data"

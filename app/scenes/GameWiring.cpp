@@ -1,7 +1,7 @@
 #include "app/scenes/GameWiring.h"
 
 #include "framework/SoundManager.h"
-#include "gameplay/ChartParser.h"
+#include "framework/records/ChartParser.h"
 #include "gameplay/TQ_UISongListItem.h"
 #include "profile/GameManager.h"
 

@@ -2,7 +2,7 @@
 
 #include "platform/runtime/GameObject.h"
 #include "platform/ui/UIFactory.h"
-#include "profile/GameInitializer.h"
+#include "app/startup/GameInitializer.h"
 
 namespace ui = engine::ui;
 

@@ -13,7 +13,7 @@
 #include "platform/ui/RecyclingListView.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/UIFactory.h"
-#include "profile/SongDataModel.h"
+#include "framework/records/SongDataModel.h"
 
 namespace ui = engine::ui;
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "battle/BattleManager.h"
+#include "tests/support/FakeBattle.h"
 #include "framework/GameConfig.h"
 #include "framework/GameDataFilePath.h"
 #include "framework/SceneID.h"
@@ -45,13 +45,13 @@ TEST(GameConfigCanvasTest, TabsParseFromTheirNames) {
 }
 
 TEST(SceneIDTest, ResultSceneFollowsTheBattleFlag) {
-    bool before = BattleManager::IsBattleOnline;
-    BattleManager::IsBattleOnline = true;
+    testsupport::FakeBattle battle;
+    services::ScopedService<services::IBattle> installed(battle);
+    battle.online = true;
     EXPECT_EQ(SceneID::CurrentResultSceneID(), SceneID::BattleResult);
-    BattleManager::IsBattleOnline = false;
+    battle.online = false;
     EXPECT_EQ(SceneID::CurrentResultSceneID(), SceneID::GameResult);
     EXPECT_EQ(SceneID::CurrentMainGameSceneID(), SceneID::MainGame);
-    BattleManager::IsBattleOnline = before;
 }
 
 TEST(GameDataFilePathTest, AlbumSpritePathsEndWithTheId) {

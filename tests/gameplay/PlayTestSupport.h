@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/BattleManager.h"
+#include "tests/support/FakeBattle.h"
 #include "framework/EventDispatcher.h"
 #include "gameplay/GlimmersetGamePlay.h"
 #include "gameplay/HeadlessPlayer.h"
@@ -75,15 +75,16 @@ private:
 /// A headless play field for one test.
 class PlayFixture : public ::testing::Test {
 protected:
+    testsupport::FakeBattle battle;
+    services::ScopedService<services::IBattle> battleService{battle};
+
     void SetUp() override {
-        BattleManager::IsBattleOnline = false;
         GameManager::IsPlayingTutorialSong = false;
         GlimmersetGamePlay::IsTutorialFirstGame = false;
         engine::Random::InitState(7);
     }
     void TearDown() override {
         player.reset();
-        BattleManager::IsBattleOnline = false;
         GameManager::IsPlayingTutorialSong = false;
         engine::Random::ResetSourceForTesting();
     }

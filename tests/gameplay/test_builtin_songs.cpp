@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "framework/FMODHelper.h"
-#include "gameplay/ChartParser.h"
+#include "framework/records/ChartParser.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/NullAudioBackend.h"
 #include "platform/audio/OggDecoder.h"

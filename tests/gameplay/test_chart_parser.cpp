@@ -1,4 +1,4 @@
-#include "gameplay/ChartParser.h"
+#include "framework/records/ChartParser.h"
 
 #include <string>
 #include <vector>

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/BattleManager.h"
+#include "tests/support/FakeBattle.h"
 #include "framework/CVGameConfig.h"
 #include "framework/CVPlayerPrefsDefine.h"
 #include "framework/CVSceneManager.h"
@@ -85,17 +85,11 @@ std::string MixedChart(int count) {
     return out.str();
 }
 
-/// The battle stage's manager, counting the calls the play scene makes.
-class FakeBattleManager : public BattleManager {
-public:
-    void DisplayScore(int score) override { lastScore = score; }
-    void FinshBattleOnline() override { ++finished; }
-    int lastScore = -1;
-    int finished = 0;
-};
-
 class MainGameSceneTest : public ::testing::Test {
 protected:
+    testsupport::FakeBattle battle;
+    services::ScopedService<services::IBattle> battleService{battle};
+
     void SetUp() override { Restart(); }
     /// A fresh runtime (no objects, default preferences) for the next scene.
     void Restart() {
@@ -103,6 +97,7 @@ protected:
         runtime.reset();
         runtime = std::make_unique<testsupport::HeadlessRuntime>();
         ResetStatics();
+        battle = {};
         engine::Random::InitState(11);
         engine::PlayerPrefs::SetInt(CVPlayerPrefsDefine::FIRST_TIME_PLAY_GAME, 1);
     }
@@ -113,8 +108,6 @@ protected:
         engine::Screen::SetSize(1080, 1920);
     }
     static void ResetStatics() {
-        BattleManager::IsBattleOnline = false;
-        BattleManager::Instance = nullptr;
         GameManager::IsPlayingTutorialSong = false;
         GlimmersetGamePlay::IsTutorialFirstGame = false;
         MainGameSceneManager::Hooks = {};
@@ -201,12 +194,7 @@ TEST_F(MainGameSceneTest, GameOverRoutesToTutorialResultBattleOrContinue) {
         MainGameSceneManager::Hooks.LogSongEnd = [&](const SongDataModel*, int, int) { ++songEnds; };
         Open(TapChart(30));
 
-        FakeBattleManager* battle = nullptr;
-        if (c.battle) {
-            battle = engine::GameObject::Create("Battle")->AddComponent<FakeBattleManager>();
-            BattleManager::Instance = battle;
-            BattleManager::IsBattleOnline = true;
-        }
+        battle.online = c.battle;
         GlimmersetGamePlay::IsTutorialFirstGame = c.tutorial;
         GameManager::Instance()->Song_CurrentScore = c.score;
         scene.gamePlay->CurrentNumStar = c.stars;
@@ -230,7 +218,7 @@ TEST_F(MainGameSceneTest, GameOverRoutesToTutorialResultBattleOrContinue) {
                 break;
             case Route::BattleFinish:
                 EXPECT_TRUE(ended);
-                EXPECT_EQ(battle->finished, 1);
+                EXPECT_EQ(battle.finished, 1);
                 EXPECT_NE(target, SceneID::BattleResult) << "the battle loads its own result scene";
                 break;
             case Route::ContinuePopup:
@@ -376,7 +364,7 @@ TEST_F(MainGameSceneTest, ThirdStarShowsTheEffectAfterOneSecondAndEndsTheRunAfte
 
 TEST_F(MainGameSceneTest, BattlePassShowsTheEffectWithoutEndingTheRun) {
     Open(TapChart(10));
-    BattleManager::IsBattleOnline = true;
+    battle.online = true;
     scene.gamePlay->CurrentGameStage = GameStage::Playing;
     SpeedGameController::CurrentRunSpeed = 0.0f;  // keep the tiles where they are
     scene.hud->DisplayCompletedSong(2.0f);        // 0.3 / 2 s
@@ -440,31 +428,24 @@ TEST_F(MainGameSceneTest, OnlineBattleHidesProgressAndDigitsAndSendsScoresToTheS
     engine::Templates::Register(std::string(GameDataFilePath::UI_POPUP_BATTLE_STAGE),
                                 [](engine::Transform* parent) {
                                     engine::GameObject* root = engine::ui::Fill(parent, "stage");
-                                    root->AddComponent<FakeBattleManager>();
                                     return root;
                                 });
-    BattleManager* stageManager = nullptr;
-    GlimmersetGamePlay* stageGamePlay = nullptr;
     int themeButtonHidden = 0;
-    UIMainGameController::Hooks.SetupBattleStage = [&](BattleManager* b, GlimmersetGamePlay* gp) {
-        stageManager = b;
-        stageGamePlay = gp;
-    };
     UIMainGameController::Hooks.OffButtonChangeTheme = [&] { ++themeButtonHidden; };
-    BattleManager::IsBattleOnline = true;
+    battle.online = true;
     Open(TapChart(10));
     UIMainGameController* hud = scene.hud;
     EXPECT_FALSE(hud->m_sliChallengeScore->activeSelf());
     EXPECT_FALSE(hud->m_uiScoreChallenge->gameObject()->activeSelf());
     EXPECT_EQ(themeButtonHidden, 1);
-    auto* battle = dynamic_cast<FakeBattleManager*>(hud->battleManager);
-    ASSERT_NE(battle, nullptr);
-    EXPECT_EQ(stageManager, battle);
-    EXPECT_EQ(stageGamePlay, scene.gamePlay);
+    ASSERT_NE(battle.stage, nullptr);
+    EXPECT_NE(battle.stage->name().find("BattleStage"), std::string::npos) << "the stage popup is handed over";
+    EXPECT_EQ(battle.gamePlay, scene.gamePlay);
 
     GameManager::Instance()->Song_CurrentScore = 9;
     EventDispatcher::Instance()->PostEvent(VelourinEventID::TQ_OnIncreaseScore, EventParam(2));
-    EXPECT_EQ(battle->lastScore, 9);
+    ASSERT_FALSE(battle.scores.empty());
+    EXPECT_EQ(battle.scores.back(), 9);
     EXPECT_TRUE(hud->m_animTxtQualityCat[1]->activeSelf());
     scene.gamePlay->CurrentNumStar = 1;
     hud->ProcessShowStar(false);

@@ -59,7 +59,7 @@ TEST_F(PlayLoopTest, SinglePlaySpawnsEachEntryOnceAndKeepsAboutTwentyTilesAlive)
 }
 
 TEST_F(PlayLoopTest, ABattleWrapsAroundAndTheFirstTileOfTheNextPassRestartsTheSong) {
-    BattleManager::IsBattleOnline = true;
+    battle.online = true;
     Make({.autoPlay = true});
     Load(Chart(0.5f, playtest::Taps(30)));
     player->GamePlay()->StartGame(-1.0f);
@@ -626,7 +626,7 @@ TEST_F(PlayLoopTest, LanesAndDualPairsFollowThePlacementRuleUnderASeededSource) 
 }
 
 TEST_F(PlayLoopTest, EveryBattlePassMarksItsFirstAndLastTileAndStartsItsOwnGapHigher) {
-    BattleManager::IsBattleOnline = true;
+    battle.online = true;
     Make({.autoPlay = true});
     const int n = 6;
     Load(Chart(0.5f, playtest::Taps(n)));

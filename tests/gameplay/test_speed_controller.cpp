@@ -3,7 +3,7 @@
 #include <cfloat>
 #include <memory>
 
-#include "battle/BattleManager.h"
+#include "tests/support/FakeBattle.h"
 #include "framework/EventDispatcher.h"
 #include "framework/SoundManager.h"
 #include "framework/VelourinEventID.h"
@@ -20,7 +20,6 @@ namespace {
 class SpeedTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        BattleManager::IsBattleOnline = false;
         GlimmersetGamePlay::SECOND_PER_TILE = 0.5f;
         auto chart = std::make_shared<SongMusicDataModel>();
         chart->DurationNote = 0.5f;
@@ -35,7 +34,8 @@ protected:
             lastRatio = ratio;
         };
     }
-    void TearDown() override { BattleManager::IsBattleOnline = false; }
+    testsupport::FakeBattle battle;
+    services::ScopedService<services::IBattle> battleService{battle};
 
     void Load(int tiles) {
         gp->ListTilesData.assign(static_cast<size_t>(tiles), TileData{});
@@ -131,7 +131,7 @@ TEST_F(SpeedTest, EmptyFirstWindowsEarnNoStar) {
 }
 
 TEST_F(SpeedTest, EachBattlePassRaisesSpeedAndPitchByFifteenPercent) {
-    BattleManager::IsBattleOnline = true;
+    battle.online = true;
     Load(30);
     SoundManager::Instance()->PlaySong(0.0f);
     struct Case {
@@ -156,7 +156,7 @@ TEST_F(SpeedTest, EachBattlePassRaisesSpeedAndPitchByFifteenPercent) {
 }
 
 TEST_F(SpeedTest, TheCapStopsTheRampAndTheStars) {
-    BattleManager::IsBattleOnline = true;
+    battle.online = true;
     Load(30);
     SpeedGameController::CurrentRunSpeed = 90.0f;
     speed->LastNoteCompleted();
@@ -167,7 +167,7 @@ TEST_F(SpeedTest, TheCapStopsTheRampAndTheStars) {
 }
 
 TEST_F(SpeedTest, RampsRunOnlyWhileThePlayControllerIsPlaying) {
-    BattleManager::IsBattleOnline = true;
+    battle.online = true;
     Load(30);
     gp->CurrentGameStage = GameStage::GameOver;
     speed->LastNoteCompleted();

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "gameplay/EventNoteData.h"
+#include "framework/records/EventNoteData.h"
 #include "platform/runtime/Record.h"
 
 /// A song's chart as loaded from its JSON text: the length of one standard tile and the tile

@@ -1,4 +1,4 @@
-#include "profile/GameInitializer.h"
+#include "app/startup/GameInitializer.h"
 
 #include <string>
 

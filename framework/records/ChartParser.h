@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "gameplay/SongMusicDataModel.h"
-#include "gameplay/TileData.h"
+#include "framework/records/SongMusicDataModel.h"
+#include "framework/records/TileData.h"
 
 /// The outcome of parsing one chart. When `ok` is false, `error` says why (the same text was
 /// logged) and `chart` and `tiles` are empty.

@@ -16,7 +16,7 @@
 #include "platform/runtime/PlayerPrefs.h"
 #include "platform/runtime/SceneManager.h"
 #include "platform/runtime/World.h"
-#include "profile/GameInitializer.h"
+#include "app/startup/GameInitializer.h"
 #include "profile/GameManager.h"
 #include "profile/ProfileManager.h"
 #include "profile/UserProfileDatabase.h"

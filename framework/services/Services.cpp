@@ -1,0 +1,14 @@
+#include "framework/services/Services.h"
+
+namespace services {
+
+void RestoreDefaults() {
+    Install<IAds>(nullptr);
+    Install<IAnalytics>(nullptr);
+    Install<IAttribution>(nullptr);
+    Install<IGameServer>(nullptr);
+    Install<IBattle>(nullptr);
+    Install<IDevice>(nullptr);
+}
+
+}  // namespace services
