@@ -114,6 +114,7 @@ void ProfileManager::BackupCorruptFile(std::string_view reason) {
     if (ec) {
         // The unreadable file stays where it is and nothing may replace it this run.
         m_isSaveBlocked = true;
+        m_saveBlockedReason = "Your saved progress could not be read, so progress is not saved this time.";
         engine::Log::Error(TAG, engine::Concat("the saved profile cannot be read (", reason,
                                                ") and could not be moved aside (", ec.message(),
                                                "); playing on a new profile that is not saved"));

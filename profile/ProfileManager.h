@@ -170,6 +170,11 @@ public:
     bool IsUserPremiumGold() const { return UserData.PremiumType == UserPremiumType::Gold; }
     /// Subscribed or ads removed: the ads facade shows no banner and no interstitials.
     bool IsRemoveAds() const { return UserData.IsSubscription || UserData.IsRemoveAds; }
+
+    /// Saving is off for this run (the saved profile could not be read and must not be
+    /// replaced); the reason says why, in words for the player.
+    bool IsSavingDisabled() const { return m_isSaveBlocked; }
+    const std::string& SavingDisabledReason() const { return m_saveBlockedReason; }
     /// Sets the remove-ads flag, requests a save (forced as asked), posts AdsStatusChange and,
     /// when removing ads, hides the banner and destroys the collapsible banner.
     void ChangeRemoveAdsStatus(bool newStatus, bool forceSave);
@@ -316,6 +321,7 @@ private:
     bool m_isInit = false;
     /// Set when an unreadable save file could not be moved aside: it must not be replaced.
     bool m_isSaveBlocked = false;
+    std::string m_saveBlockedReason;
     engine::RoutineHandle m_writeRoutine;
     ListenerToken m_vipUpdateStatusListener;
     ListenerToken m_vipStatusChangedListener;

@@ -21,6 +21,12 @@ class IAnalytics {
 public:
     virtual ~IAnalytics() = default;
 
+    /// The analytics SDK is ready (events go out at once, not queued).
+    virtual bool IsInitSuccess() const { return false; }
+    /// Start-up may stop waiting for remote configuration (the built-in copy stays in use
+    /// when nothing was fetched).
+    virtual bool IsLoadRemoteCompleted() const { return true; }
+
     /// The event without parameters.
     virtual void LogEvent(std::string_view /*eventName*/) {}
     /// The event with one text parameter named "id".
