@@ -2,30 +2,46 @@
 
 #include <exception>
 
+#include "platform/runtime/Component.h"
 #include "platform/runtime/Log.h"
 
 namespace {
 constexpr const char* TAG = "[EventDispatcher]";
 }
 
-ListenerToken EventDispatcher::Add(Entry& entry, EventCallback callback) {
+ListenerToken EventDispatcher::Add(Entry& entry, EventCallback callback, engine::LifetimeToken owner) {
+    DropOrphans(entry);
     ListenerToken token;
     token.m_id = ++m_nextId;
-    entry.push_back(std::make_shared<Listener>(Listener{token.m_id, std::move(callback)}));
+    const bool hasOwner = owner.IsAlive();
+    entry.push_back(
+        std::make_shared<Listener>(Listener{token.m_id, std::move(callback), hasOwner, std::move(owner)}));
     return token;
 }
 
-ListenerToken EventDispatcher::RegisterListener(CVEventID eventID, EventCallback callback) {
-    ListenerToken token = Add(m_listenersCV[static_cast<int32_t>(eventID)], std::move(callback));
+void EventDispatcher::DropOrphans(Entry& entry) {
+    std::erase_if(entry, [](const std::shared_ptr<Listener>& l) {
+        if (!l->IsOrphaned())
+            return false;
+        l->removed = true;
+        return true;
+    });
+}
+
+ListenerToken EventDispatcher::RegisterListener(CVEventID eventID, EventCallback callback,
+                                                engine::LifetimeToken owner) {
+    ListenerToken token =
+        Add(m_listenersCV[static_cast<int32_t>(eventID)], std::move(callback), std::move(owner));
     token.m_cvId = eventID;
     return token;
 }
 
-ListenerToken EventDispatcher::RegisterListener(std::string_view eventID, EventCallback callback) {
+ListenerToken EventDispatcher::RegisterListener(std::string_view eventID, EventCallback callback,
+                                                engine::LifetimeToken owner) {
     auto it = m_listenerString.find(eventID);
     if (it == m_listenerString.end())
         it = m_listenerString.emplace(std::string(eventID), Entry{}).first;
-    ListenerToken token = Add(it->second, std::move(callback));
+    ListenerToken token = Add(it->second, std::move(callback), std::move(owner));
     token.m_isText = true;
     token.m_textId = std::string(eventID);
     return token;
@@ -37,7 +53,7 @@ void EventDispatcher::Call(const Entry& entry, const EventParam& param, std::str
     // Listeners registered during the post wait for the next one; removed ones are skipped.
     Entry snapshot = entry;
     for (const auto& listener : snapshot) {
-        if (listener->removed)
+        if (listener->removed || listener->IsOrphaned())
             continue;
         try {
             listener->callback(param);
@@ -53,6 +69,7 @@ void EventDispatcher::PostEvent(CVEventID eventID, const EventParam& param) {
     auto it = m_listenersCV.find(static_cast<int32_t>(eventID));
     if (it == m_listenersCV.end())
         return;
+    DropOrphans(it->second);
     if (it->second.empty()) {
         m_listenersCV.erase(it);
         return;
@@ -64,6 +81,7 @@ void EventDispatcher::PostEvent(std::string_view eventID, const EventParam& para
     auto it = m_listenerString.find(eventID);
     if (it == m_listenerString.end())
         return;
+    DropOrphans(it->second);
     if (it->second.empty()) {
         m_listenerString.erase(it);
         return;
@@ -124,14 +142,23 @@ void EventDispatcher::OnDestroy() {
 
 namespace EventDispatcherExtension {
 
-ListenerToken RegisterListener(const engine::Component*, CVEventID eventID, EventCallback callback) {
+namespace {
+engine::LifetimeToken OwnerOf(const engine::Component* listener) {
+    return listener != nullptr ? listener->Token() : engine::LifetimeToken{};
+}
+}  // namespace
+
+ListenerToken RegisterListener(const engine::Component* listener, CVEventID eventID, EventCallback callback) {
     EventDispatcher* bus = EventDispatcher::Instance();
-    return bus != nullptr ? bus->RegisterListener(eventID, std::move(callback)) : ListenerToken{};
+    return bus != nullptr ? bus->RegisterListener(eventID, std::move(callback), OwnerOf(listener))
+                          : ListenerToken{};
 }
 
-ListenerToken RegisterListener(const engine::Component*, std::string_view eventID, EventCallback callback) {
+ListenerToken RegisterListener(const engine::Component* listener, std::string_view eventID,
+                               EventCallback callback) {
     EventDispatcher* bus = EventDispatcher::Instance();
-    return bus != nullptr ? bus->RegisterListener(eventID, std::move(callback)) : ListenerToken{};
+    return bus != nullptr ? bus->RegisterListener(eventID, std::move(callback), OwnerOf(listener))
+                          : ListenerToken{};
 }
 
 void PostEvent(const engine::Component*, CVEventID eventID, const EventParam& param) {

@@ -12,6 +12,7 @@
 
 #include "framework/CVEventID.h"
 #include "framework/SingletonMono.h"
+#include "platform/runtime/Lifetime.h"
 
 /// An event's payload: empty unless the event names one (a boxed int, a song record).
 using EventParam = std::any;
@@ -35,10 +36,14 @@ private:
 /// The event bus: numbered (CVEventID) and named (text) events, each with its listeners in
 /// registration order. A post calls, synchronously, the listeners registered when it began;
 /// one removed during the post is skipped; one that throws is logged and the rest still run.
+/// A registration may name an owner: once the owner is gone the registration is dropped and
+/// never called again, so a callback that captures its component cannot outlive it.
 class EventDispatcher : public SingletonMono<EventDispatcher> {
 public:
-    ListenerToken RegisterListener(CVEventID eventID, EventCallback callback);
-    ListenerToken RegisterListener(std::string_view eventID, EventCallback callback);
+    ListenerToken RegisterListener(CVEventID eventID, EventCallback callback,
+                                   engine::LifetimeToken owner = {});
+    ListenerToken RegisterListener(std::string_view eventID, EventCallback callback,
+                                   engine::LifetimeToken owner = {});
     void PostEvent(CVEventID eventID, const EventParam& param = {});
     void PostEvent(std::string_view eventID, const EventParam& param = {});
     /// Removes one registration; an unknown or already removed token changes nothing.
@@ -57,11 +62,17 @@ private:
     struct Listener {
         uint64_t id;
         EventCallback callback;
+        bool hasOwner = false;
+        engine::LifetimeToken owner;
         bool removed = false;
+
+        bool IsOrphaned() const { return hasOwner && !owner.IsAlive(); }
     };
     using Entry = std::vector<std::shared_ptr<Listener>>;
 
-    ListenerToken Add(Entry& entry, EventCallback callback);
+    ListenerToken Add(Entry& entry, EventCallback callback, engine::LifetimeToken owner);
+    /// Drops the registrations whose owner is gone.
+    static void DropOrphans(Entry& entry);
     /// `idText` names the event in log lines; numbered ids pass an empty text and their number.
     void Call(const Entry& entry, const EventParam& param, std::string_view idText, int32_t idNumber);
     static void Remove(Entry& entry, uint64_t id);
@@ -71,8 +82,10 @@ private:
     uint64_t m_nextId = 0;
 };
 
-/// One-line bus calls from any component. The component is not used; each call reaches the
-/// bus through EventDispatcher::Instance() and does nothing once the application quits.
+/// One-line bus calls from any component; each call reaches the bus through
+/// EventDispatcher::Instance() and does nothing once the application quits. A registration
+/// made here is owned by the component: it ends when the component is destroyed, whether or
+/// not the component removed it itself.
 namespace EventDispatcherExtension {
 ListenerToken RegisterListener(const engine::Component* listener, CVEventID eventID, EventCallback callback);
 ListenerToken RegisterListener(const engine::Component* listener, std::string_view eventID,

@@ -144,6 +144,38 @@ TEST_F(EventBusTest, UnlockSongEventTextDiffersFromItsConstantName) {
     EXPECT_EQ(calls, 1);
 }
 
+TEST_F(EventBusTest, AComponentsRegistrationEndsWithTheComponentWhileExplicitRemovalStillWorks) {
+    // The listener counts through its own member, as components do: after the component is
+    // destroyed a call would touch freed memory (ASan) or at least count again.
+    class Listener : public engine::Component {
+    public:
+        explicit Listener(int* calls) : m_calls(calls) {}
+        ListenerToken Listen(CVEventID id) {
+            return EventDispatcherExtension::RegisterListener(this, id, [this](const EventParam&) { ++*m_calls; });
+        }
+
+    private:
+        int* m_calls;
+    };
+    int calls = 0;
+    auto* kept = engine::GameObject::Create("kept")->AddComponent<Listener>(&calls);
+    auto* gone = engine::GameObject::Create("gone")->AddComponent<Listener>(&calls);
+    ListenerToken keptToken = kept->Listen(CVEventID::AdsStatusChange);
+    gone->Listen(CVEventID::AdsStatusChange);
+    gone->Listen(CVEventID::AdsStatusChange);
+    bus()->PostEvent(CVEventID::AdsStatusChange);
+    EXPECT_EQ(calls, 3);
+
+    engine::DestroyImmediate(gone->gameObject());
+    bus()->PostEvent(CVEventID::AdsStatusChange);
+    EXPECT_EQ(calls, 4) << "only the live component is called";
+
+    EventDispatcherExtension::RemoveListener(kept, keptToken);
+    bus()->PostEvent(CVEventID::AdsStatusChange);
+    EXPECT_EQ(calls, 4);
+    EXPECT_FALSE(bus()->HasEntry(CVEventID::AdsStatusChange)) << "no registration is left behind";
+}
+
 TEST_F(EventBusTest, ExtensionCallsAreSafeAfterQuitStarts) {
     class Listener : public engine::Component {};
     auto* c = engine::GameObject::Create("l")->AddComponent<Listener>();
