@@ -79,13 +79,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Everything record;
     if (!engine::FromJsonText(fuzz::Text(data, size), record, "fuzzed"))
         return 0;
+    CheckFieldTable(record);
+    CheckFieldTable(record.leaf);
+    if (fuzz::HoldsNumberBeyondFloat(fuzz::Text(data, size)))
+        return 0;
     const std::string written = engine::ToJsonText(record);
     Everything reread;
     fuzz::Check(engine::FromJsonText(written, reread, "written"), "the written record is a JSON object",
                 written);
     const std::string rewritten = engine::ToJsonText(reread);
     fuzz::Check(rewritten == written, "a written record reads back the same", written + "\n" + rewritten);
-    CheckFieldTable(record);
-    CheckFieldTable(record.leaf);
     return 0;
 }

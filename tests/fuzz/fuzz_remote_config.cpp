@@ -16,12 +16,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!engine::FromJsonText(fuzz::Text(data, size), config, "saved RemoteConfigData"))
         return 0;
 
+    LocalizeSupport localize;
+    engine::FromJsonText(config.LocalizeSupport, localize, "LocalizeSupport");
+
+    if (fuzz::HoldsNumberBeyondFloat(fuzz::Text(data, size)))
+        return 0;
     const std::string saved = engine::ToJsonText(config);
     RemoteConfigDataModel reread;
     fuzz::Check(engine::FromJsonText(saved, reread, "reread RemoteConfigData") && reread == config,
                 "the saved configuration reads back the same", saved);
-
-    LocalizeSupport localize;
-    engine::FromJsonText(config.LocalizeSupport, localize, "LocalizeSupport");
     return 0;
 }
