@@ -8,6 +8,17 @@ if(VELOURIN_SANITIZE)
   target_compile_options(velourin_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(velourin_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(VELOURIN_FUZZ)
+  # Coverage for libFuzzer on every library, with the sanitizers; asserts stay on. Only the
+  # fuzz targets link the fuzzer's main (tests/fuzz). Other executables link the sanitizer
+  # runtimes, which provide the coverage callbacks.
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "VELOURIN_FUZZ needs clang (use the fuzz preset)")
+  endif()
+  target_compile_options(velourin_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+                         -fno-omit-frame-pointer -fno-sanitize-recover=undefined -UNDEBUG)
+  target_link_options(velourin_options INTERFACE -fsanitize=address,undefined)
+endif()
 target_include_directories(velourin_options INTERFACE ${PROJECT_SOURCE_DIR})
 target_compile_definitions(velourin_options INTERFACE VELOURIN_SOURCE_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets")
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace engine::audio {
 
@@ -82,7 +83,11 @@ bool OggDecoder::Open(const std::uint8_t* data, std::size_t size) {
     }
     vorbis_info* info = ov_info(&m_impl->file, -1);
     ogg_int64_t total = ov_pcm_total(&m_impl->file, -1);
-    if (info == nullptr || info->channels < 1 || info->channels > 2 || info->rate <= 0 || total < 0 ||
+    // Lengths are handed out as uint32 milliseconds: a stream claiming more (a corrupt last
+    // granule position) is refused, which also keeps frames x 1000 inside int64.
+    constexpr ogg_int64_t MAX_SECONDS = std::numeric_limits<std::uint32_t>::max() / 1000;
+    if (info == nullptr || info->channels < 1 || info->channels > 2 || info->rate <= 0 ||
+        info->rate > std::numeric_limits<int>::max() || total < 0 || total / info->rate >= MAX_SECONDS ||
         ov_seekable(&m_impl->file) == 0) {
         ov_clear(&m_impl->file);
         m_impl.reset();

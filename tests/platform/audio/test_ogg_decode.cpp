@@ -6,6 +6,7 @@
 
 #include "platform/audio/OggDecoder.h"
 #include "platform/audio/SoundData.h"
+#include "tests/fuzz/OggPages.h"
 #include "tests/platform/audio/AudioTestSupport.h"
 #include "tests/support/Headless.h"
 
@@ -112,4 +113,40 @@ TEST(OggDecode, AStreamCutShortNeverReadsPastItsData) {
     while ((n = decoder.Read(block.data(), 4096)) > 0)
         total += n;
     EXPECT_LE(total, 2 * audiotest::RATE);
+}
+
+TEST(OggDecode, AStreamClaimingMoreThanMillisecondsCanHoldIsRefused) {
+    // The length comes from the last page's granule position; a crafted one (checksums
+    // redone) may claim any count of frames.
+    struct Case {
+        const char* name;
+        std::int64_t lastGranule;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"an hour", 3600LL * audiotest::RATE, true},
+        {"just under 2^32 ms", 4294966LL * audiotest::RATE, true},
+        {"2^32 ms", 4294967LL * audiotest::RATE, false},
+        {"2^56 frames", (1LL << 56) - 1, false},
+    };
+    const auto real = audiotest::ToneOgg(3.0);  // several pages: the first one sets no length
+    std::size_t last = 0;
+    for (std::size_t i = 0; i + 4 <= real.size(); ++i) {
+        if (std::equal(real.begin() + static_cast<std::ptrdiff_t>(i),
+                       real.begin() + static_cast<std::ptrdiff_t>(i) + 4, "OggS"))
+            last = i;
+    }
+    engine::Log::SetConsole(false);
+    for (const auto& c : cases) {
+        auto bytes = real;
+        for (int b = 0; b < 8; ++b)
+            bytes[last + 6 + static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(c.lastGranule >> (8 * b));
+        fuzz::FixPageChecksums(bytes);
+        const auto data = SoundData::FromMemory(bytes, c.name);
+        EXPECT_EQ(data != nullptr, c.opens) << c.name;
+        if (data != nullptr && c.opens) {
+            EXPECT_EQ(data->LengthMs(), static_cast<std::uint32_t>(c.lastGranule * 1000 / audiotest::RATE)) << c.name;
+        }
+    }
+    engine::Log::SetConsole(true);
 }
