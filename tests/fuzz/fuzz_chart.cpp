@@ -4,7 +4,7 @@
 // short enough for its score to fit an int32).
 #include <cmath>
 
-#include "gameplay/ChartParser.h"
+#include "framework/records/ChartParser.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
