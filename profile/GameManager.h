@@ -88,8 +88,8 @@ public:
 
     /// Maximum length of the recently played list.
     static constexpr size_t MAX_RECENT_SONGS = 30;
-    /// The common entry: current song, play scene with the play load, song start logged, last
-    /// song id stored, song put at the front of the recently played list.
+    /// The common entry: current song, play scene with the play load, the start logged in its
+    /// short form, last song id stored, song put at the front of the recently played list.
     void PlaySongWithMode(const SongDataModel& songData);
     /// Current song, play scene with the plain load, the start logged in its long form with
     /// the play type and mode, last song id stored; unlike PlaySongWithMode the recently
