@@ -70,7 +70,7 @@ TEST_F(BackButtonTest, ASceneLoadClearsTheStack) {
 
 TEST(SongCatalogueService, TheGameManagerServesTheSoundCodeWhileItLives) {
     testsupport::HeadlessRuntime runtime;
-    EXPECT_EQ(services::Get<ISongCatalogue>().FindSong(1), nullptr) << "the default knows no song";
+    ASSERT_FALSE(services::IsInstalled<ISongCatalogue>()) << "no game manager of an earlier runtime is left";
     GameManager* gm = GameManager::Instance();
     ProfileManager::Instance()->Initialize();
     ISongCatalogue& catalogue = services::Get<ISongCatalogue>();
