@@ -1,6 +1,7 @@
 // Catalogue parse of a 1,000-song list: ListSongServersReader (what the game uses for the
 // built-in, saved and downloaded lists), the generic record mapping engine::FromJsonText,
 // and a bare nlohmann::json::parse of the same text (the tree the mapping builds first).
+// Then the song queries the result screen and the home lists run over that catalogue.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,7 @@
 #include "platform/runtime/Record.h"
 #include "profile/ListSongServersConfig.h"
 #include "profile/ListSongServersReader.h"
+#include "profile/SongQueries.h"
 
 namespace {
 
@@ -81,6 +83,61 @@ void BM_CatalogueBareJsonParse(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
 BENCHMARK(BM_CatalogueBareJsonParse)->Unit(benchmark::kMillisecond);
+
+/// Every third song owned, none scored.
+class ThirdOwned : public SongOwnershipView {
+public:
+    bool IsOwned(const SongDataModel& song) const override { return song.ID % 3 == 0; }
+    bool IsOwnedWithoutTier(const SongDataModel& song) const override { return song.ID % 3 == 0; }
+    int BestStars(int) const override { return 0; }
+    int BestScore(int) const override { return 0; }
+};
+
+const ListSongServersConfig& Catalogue() {
+    static const ListSongServersConfig config = [] {
+        ListSongServersConfig parsed;
+        ListSongServersReader::Read(CatalogueText(), parsed);
+        return parsed;
+    }();
+    return config;
+}
+
+// The result screen's query: 10 next songs after the middle of the catalogue.
+void BM_QueryResultNextSongs(benchmark::State& state) {
+    const ThirdOwned ownership;
+    const auto& songs = Catalogue().ListSong;
+    const SongDataModel& current = songs[songs.size() / 2];
+    const SongQueries::RandomRange draw = SongQueries::EngineRandom();
+    for (auto _ : state) {
+        auto next = SongQueries::NextSongsForResult(songs, ownership, &current, 10, 0, draw);
+        benchmark::DoNotOptimize(next.data());
+    }
+}
+BENCHMARK(BM_QueryResultNextSongs)->Unit(benchmark::kMicrosecond);
+
+// The home search board: a text in 112 of the 1,000 names.
+void BM_QuerySearchByName(benchmark::State& state) {
+    const auto& songs = Catalogue().ListSong;
+    for (auto _ : state) {
+        auto found = SongQueries::SearchByName(songs, "NUMBER 1");
+        benchmark::DoNotOptimize(found.data());
+    }
+}
+BENCHMARK(BM_QuerySearchByName)->Unit(benchmark::kMicrosecond);
+
+// A new daily pick (the stored one is a day old).
+void BM_QueryDailySong(benchmark::State& state) {
+    const ThirdOwned ownership;
+    const auto& songs = Catalogue().ListSong;
+    const engine::DateTime now = engine::DateTime::FromTicks(0).AddDays(20000.0);
+    const SongQueries::DailySongState stored{now.AddDays(-1.0).ToStorageText(), 5};
+    const SongQueries::RandomRange draw = SongQueries::EngineRandom();
+    for (auto _ : state) {
+        auto pick = SongQueries::DailySong(songs, ownership, stored, now, draw);
+        benchmark::DoNotOptimize(pick.songID);
+    }
+}
+BENCHMARK(BM_QueryDailySong)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

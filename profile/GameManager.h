@@ -6,54 +6,44 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "framework/ISongCatalogue.h"
 #include "framework/SingletonMono.h"
+#include "framework/records/SongDataModel.h"
 #include "framework/records/SongMusicDataModel.h"
-#include "platform/net/HttpRequestHandle.h"
 #include "platform/runtime/Routine.h"
 #include "platform/runtime/SceneManager.h"
+#include "profile/CatalogueRefresh.h"
 #include "profile/GameConfigVersion.h"
 #include "profile/ListSongAlbum.h"
 #include "profile/ListSongServersConfig.h"
 #include "profile/LocalizeSupport.h"
 #include "profile/RemoteConfigDataModel.h"
-#include "framework/records/SongDataModel.h"
+#include "profile/RemoteConfigStore.h"
+#include "profile/SongCatalogueStore.h"
 #include "profile/UserDataModel.h"
 
-/// The game manager: the song catalogue, the remote-configuration record, the state of the
-/// song being played, handed from scene to scene, and the back-button stack that the Escape
-/// key runs one action at a time.
-class GameManager : public SingletonMono<GameManager> {
-public:
-    /// Extension of the catalogue's save-file copies.
-    static constexpr std::string_view DATA_EXTENSION = ".json";
+/// The game manager: the one entry through which scenes reach the song catalogue and its
+/// refresh (SongCatalogueStore, CatalogueRefresh), the song queries (SongQueries), the
+/// remote-configuration record (RemoteConfigStore), the play entries, the state of the song
+/// being played, handed from scene to scene, and the back-button stack that the Escape key
+/// runs one action at a time. It serves the catalogue to the sound code (ISongCatalogue)
+/// while it lives.
+class GameManager : public SingletonMono<GameManager>, public ISongCatalogue {
+private:
+    // The parts come first: the public ListSong below refers to the catalogue's list.
+    SongCatalogueStore m_catalogue;
+    CatalogueRefresh m_refresh{m_catalogue};
+    // Loaded on first read, also from const readers.
+    mutable RemoteConfigStore m_remote{m_catalogue};
 
-    /// Calls into subsystems wired in from outside (ads facade, device, analytics). Each one
-    /// may be left unset.
-    struct GameManagerHooks {
-        /// Hands the applied remote configuration to the ads facade.
-        std::function<void(const RemoteConfigDataModel&)> SetupAdsConfig;
-        /// The device's network country code (may be empty).
-        std::function<std::string()> NetworkCountryCode;
-        /// The device's system language by name ("English", "Czech", ...).
-        std::function<std::string()> SystemLanguage;
-        /// Logs an analytics event with the one parameter "id".
-        std::function<void(std::string_view eventName, std::string_view id)> LogEventWithID;
-        /// Logs the start of a song; the play type and mode texts are empty for the plain form.
-        std::function<void(const SongDataModel& song, std::string_view playType, std::string_view mode)>
-            LogSongStart;
-        /// Loads a song for the play scene: with `playPipeline` the sound manager's play load
-        /// (LoadSongMode), else its plain load (LoadSong). Unset: the sound manager is called.
-        std::function<void(const SongDataModel& song, bool playPipeline)> LoadSongForPlay;
-        /// Called once the consent step has completed (the ads SDK may start).
-        std::function<void()> ConsentCompleted;
-        /// Sets the achievements up again (before a game reload).
-        std::function<void()> InitializeAchievements;
-        /// Plays the haptics preset of a light impact.
-        std::function<void()> LightImpactHaptic;
-    };
-    static inline GameManagerHooks Hooks;
+public:
+    GameManager();
+
+    /// Extension of the catalogue's save-file copies.
+    static constexpr std::string_view DATA_EXTENSION = SongCatalogueStore::DATA_EXTENSION;
 
     using BackAction = std::function<void()>;
     /// Identifies one pushed back action (actions themselves cannot be compared).
@@ -85,15 +75,11 @@ public:
     void ResetActionChangeScene(const engine::Scene& scene, engine::LoadSceneMode mode);
     size_t ButtonBackActionCount() const { return m_executionQueue.size(); }
 
-    /// Start-up basics, in order: the consent step (completed 0.5 s of game time later, see
-    /// IsConsentCompleted), the local remote-configuration copy, the vibration setting, and
-    /// the scene-loaded hook (each call adds one more).
+    /// Start-up basics, in order: the ads facade's consent step (no form), the local
+    /// remote-configuration copy, the vibration setting, and the scene-loaded hook (each call
+    /// adds one more).
     void InitializeBasic();
-    /// True once the consent step of InitializeBasic has completed; the ads SDK counts as
-    /// started from then on.
-    bool IsConsentCompleted() const { return m_isConsentCompleted; }
-    /// Initialises the achievements and loads the home scene through the loading scene with
-    /// no loading action.
+    /// Loads the home scene through the loading scene with no loading action.
     void ReloadGame();
 
     // Play entries. None checks ownership. "Load the play scene" means the loading scene
@@ -102,15 +88,19 @@ public:
 
     /// Maximum length of the recently played list.
     static constexpr size_t MAX_RECENT_SONGS = 30;
-    /// The common entry: current song, play scene with the play load, song start logged, last
-    /// song id stored, song put at the front of the recently played list.
+    /// The common entry: current song, play scene with the play load, the start logged in its
+    /// short form, last song id stored, song put at the front of the recently played list.
     void PlaySongWithMode(const SongDataModel& songData);
-    /// The result screen's next song: like PlaySongWithMode with the plain load and the play
-    /// type and mode logged, but the recently played list is left as it is.
+    /// Current song, play scene with the plain load, the start logged in its long form with
+    /// the play type and mode, last song id stored; unlike PlaySongWithMode the recently
+    /// played list is left as it is.
     void PlaySong(const SongDataModel& songData, std::string_view songPlayType, std::string_view songMode);
     /// The catalogue song of that id through the entry above with no mode; an unknown id does
     /// nothing (returns false).
     bool PlaySong(int id, std::string_view songPlayType);
+    /// Asks the sound manager for the song: with `playPipeline` its play load (LoadSongMode),
+    /// else its plain load (LoadSong).
+    void LoadSongForPlay(const SongDataModel& song, bool playPipeline);
     /// The tutorial: CurrentSong names the real song while the play scene loads the built-in
     /// record of stem `SongNameDownload` + "_tutorial"; sets both tutorial flags.
     void PlaySongTutorial(const SongDataModel& songData);
@@ -146,68 +136,67 @@ public:
     // Remote configuration.
 
     /// The record in use; loaded on first use (saved copy, else built-in, else defaults).
-    const RemoteConfigDataModel& RemoteConfigData();
+    const RemoteConfigDataModel& RemoteConfigData() { return m_remote.Get(); }
     /// Loads the record when none is held: the saved copy "RemoteConfigData", else the
     /// built-in resource "RemoteConfigData", else the defaults; then applies it.
-    void LoadLocalRemoteConfig();
+    void LoadLocalRemoteConfig() { m_remote.LoadLocal(); }
     /// Applies a record: stores it, hands it to the ads facade, refreshes the storage base
     /// address and the localized-catalogue lists, and saves it when `isSaveFile` is set.
-    void UpdateNewRemoteconfig(const RemoteConfigDataModel& newRemoteData, bool isSaveFile);
+    void UpdateNewRemoteconfig(const RemoteConfigDataModel& newRemoteData, bool isSaveFile) {
+        m_remote.Update(newRemoteData, isSaveFile);
+    }
     /// With scene-set storage addresses: the first becomes the catalogue's base address and
     /// the whole list goes to the storage manager as its fallback chain.
-    void UpdateStorageURL();
+    void UpdateStorageURL() { m_catalogue.UpdateStorageURL(); }
     /// Parses the record's LocalizeSupport text; an empty text gives empty lists, a bad one
     /// keeps the previous lists.
     void LoadLocalizeSupport();
-    const LocalizeSupport& GetLocalizeSupport() const { return m_localizeSupport; }
+    const LocalizeSupport& GetLocalizeSupport() const { return m_catalogue.GetLocalizeSupport(); }
     /// Base address of the storage server (empty when none is configured).
-    const std::string& UrlStorage() const { return m_urlStorage; }
+    const std::string& UrlStorage() const { return m_catalogue.UrlStorage(); }
 
     // Song catalogue.
 
-    /// The catalogue in use. Replaced only while the catalogue loads.
-    ListSongServersConfig ListSong;
+    /// The catalogue in use (the catalogue store's list).
+    ListSongServersConfig& ListSong = m_catalogue.ListSong;
 
     /// Catalogue start: with remote SongIndex 1 the first song becomes 200001; then the
     /// version document and the list are loaded and the refresh from the storage server starts.
     void InitializePiano();
-    /// Chooses the version document: the built-in one unless the saved copy is newer.
-    void LoadGameDataVersion();
-    /// Loads the located list: built-in when the built-in version is at least as new as
-    /// the saved one, else the saved copy; a located name without a built-in list falls
-    /// back to the global built-in list.
-    void LoadListSongServers();
-    /// The refresh: one GET (no retry) of the version document from the storage base. A
-    /// document whose Version is above the one in use starts the list download when it
-    /// announces a newer list (see CheckVersionToDownloadFile). Nothing is requested when
-    /// offline, without a storage base, without a version document in use, or while a
-    /// refresh is still running. A failed request or a reply of the wrong shape is logged
-    /// and changes nothing.
-    void DownloadGameDataVersion();
-    /// Downloads the located list (located anew) and, when it is a catalogue with songs whose
-    /// MinVersionSupport the app meets, saves it and puts it in use; only then is
-    /// `versionText` (the server's version document, when given) saved, so that a list that
-    /// never arrived is fetched again on a later start.
-    void DownloadSongServers(std::string versionText = {});
-    /// True when the catalogue in use is older than the list `newConfigVersion` announces;
-    /// the list download (carrying `versionText`) is then started.
-    bool CheckVersionToDownloadFile(const GameConfigVersion& newConfigVersion, std::string versionText = {});
+    /// Chooses the version document (SongCatalogueStore::LoadGameDataVersion).
+    void LoadGameDataVersion() { m_catalogue.LoadGameDataVersion(); }
+    /// Loads the located list (SongCatalogueStore::LoadListSongServers).
+    void LoadListSongServers() { m_catalogue.LoadListSongServers(); }
+    /// The refresh from the storage server (CatalogueRefresh::DownloadGameDataVersion).
+    void DownloadGameDataVersion() { m_refresh.DownloadGameDataVersion(); }
+    void DownloadSongServers(std::string versionText = {}) { m_refresh.DownloadSongServers(std::move(versionText)); }
+    bool CheckVersionToDownloadFile(const GameConfigVersion& newConfigVersion, std::string versionText = {}) {
+        return m_refresh.CheckVersionToDownloadFile(newConfigVersion, std::move(versionText));
+    }
     /// True while a request of the refresh is in flight.
-    bool IsRefreshingCatalogue() const;
-    /// The list name for this player: by remote SongIndex, else by country, else by region,
-    /// else `fileName` unchanged.
-    std::string GetFileNameSpecificLocation(std::string_view fileName);
-    /// The network country code, else the code of the system language ("US" when unknown),
-    /// upper-cased.
-    std::string GetCountryCode() const;
-    /// Country code for a system language name; "US" for a language the table lacks.
-    static std::string_view CountryCodeOfLanguage(std::string_view language);
+    bool IsRefreshingCatalogue() const { return m_refresh.IsRefreshing(); }
+    /// The list name for this player (SongCatalogueStore::GetFileNameSpecificLocation).
+    std::string GetFileNameSpecificLocation(std::string_view fileName) const {
+        return m_catalogue.GetFileNameSpecificLocation(fileName);
+    }
+    static std::string GetCountryCode() { return SongCatalogueStore::GetCountryCode(); }
+    static std::string_view CountryCodeOfLanguage(std::string_view language) {
+        return SongCatalogueStore::CountryCodeOfLanguage(language);
+    }
     /// The song with that id in the catalogue, or null.
     const SongDataModel* GetSongData(int songID) const { return ListSong.GetSongData(songID); }
     /// The version document in use; unset when the saved one could not be read.
-    const std::optional<GameConfigVersion>& GameDataVersion() const { return m_gameDataVersion; }
+    const std::optional<GameConfigVersion>& GameDataVersion() const { return m_catalogue.GameDataVersion(); }
     /// True when the built-in version document is at least as new as the saved one.
-    bool IsNewerConfigInAPK() const { return m_isNewerConfigInAPK; }
+    bool IsNewerConfigInAPK() const { return m_catalogue.IsNewerConfigInAPK(); }
+
+    // What the sound code reads of the catalogue.
+
+    const SongDataModel* FindSong(int songID) const override { return GetSongData(songID); }
+    /// The daily free song while no song has been played in this process and daily songs
+    /// are on; else 0.
+    int DailySongToPreview() const override;
+    float MusicTimeLatency() const override { return m_remote.Get().MusicTimeLatency; }
 
     // Song queries. Each returns a new list in catalogue order unless noted; the catalogue is
     // never changed. "Owned" is ProfileManager::IsOwnedSongPremium.
@@ -247,7 +236,7 @@ public:
     /// pick among the locked songs 4 to 12 (the first locked song when fewer than 4 are
     /// locked) that differs from the previous one when the range allows; 0 when nothing is
     /// locked.
-    int Music_GetRandomDailySong();
+    int Music_GetRandomDailySong() const;
     /// How many catalogue songs, or songs of the list, are owned.
     int CalculateSongOwned() const;
     int CalculateSongOwnedInAListSong(const std::vector<SongDataModel>& listSongData) const;
@@ -266,6 +255,7 @@ public:
     void ResetAlbumsForTesting() { m_allSongAlbums.reset(); }
 
 protected:
+    void InitSingleton() override;
     void Update() override;
     void OnDestroy() override;
 
@@ -277,32 +267,13 @@ private:
     std::vector<Entry> m_executionQueue;  // index 0 is the top
     BackActionId m_nextActionId = 0;
     std::vector<uint64_t> m_sceneLoadedHooks;
-    bool m_isConsentCompleted = false;
     bool m_isVibration = true;
     std::optional<std::vector<int>> m_listLastSongPlayedIDs;
+    std::optional<std::vector<ListSongAlbum>> m_allSongAlbums;
 
-    engine::Routine IEConsentStep();
     engine::Routine IELoadOnlineMainGame();
     /// Runs the play load of the current song (the loading action of the entries).
     std::function<void()> CurrentSongLoadAction(bool playPipeline);
-    void LoadSongForPlay(const SongDataModel& song, bool playPipeline);
-    /// Song start logged and last song id stored (and the recent list with `updateRecent`).
-    void RecordSongStart(const SongDataModel& songData, std::string_view playType, std::string_view mode,
-                         bool updateRecent);
-
-    std::optional<RemoteConfigDataModel> m_remoteConfigData;
-    std::optional<std::vector<ListSongAlbum>> m_allSongAlbums;
-    LocalizeSupport m_localizeSupport;
-    std::string m_urlStorage;
-    std::optional<GameConfigVersion> m_gameDataVersion;
-    bool m_isNewerConfigInAPK = true;
-    engine::net::HttpRequestHandle m_versionRequest;
-    engine::net::HttpRequestHandle m_listRequest;
-
-    /// Saves `text` as the save file `file`; a copy that cannot be read blocks the save, so
-    /// it is deleted and the save made once more. False (logged) when the text is not saved.
-    bool SaveCatalogueFile(const std::string& file, const std::string& text, std::string_view what);
-    void OnGameDataVersionDownloaded(const std::string& url, const std::string& body);
-    void OnSongServersDownloaded(const std::string& file, const std::string& body,
-                                 const std::string& versionText);
+    /// Last song id stored, and the song put in the recent list with `updateRecent`.
+    void RecordSongStart(const SongDataModel& songData, bool updateRecent);
 };

@@ -5,6 +5,7 @@
 #include "framework/CVGameConfig.h"
 #include "framework/CVPlayerPrefsDefine.h"
 #include "framework/SceneID.h"
+#include "framework/services/Services.h"
 #include "platform/runtime/AsyncOperation.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/PlayerPrefs.h"
@@ -125,8 +126,7 @@ bool GameInitializer::StartSongFirstGame() {
 bool GameInitializer::IsAdsSDKReady() const {
     if (Hooks.IsAdsSDKReady)
         return Hooks.IsAdsSDKReady();
-    const GameManager* gm = GameManager::HasInstance() ? GameManager::Instance() : nullptr;
-    return gm != nullptr && gm->IsConsentCompleted();
+    return services::Ads().IsConsentCompleted();
 }
 
 engine::Routine GameInitializer::IEWaitAdsSDKInitialize() {

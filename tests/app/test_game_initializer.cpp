@@ -18,6 +18,7 @@
 #include "platform/runtime/World.h"
 #include "app/startup/GameInitializer.h"
 #include "profile/GameManager.h"
+#include "tests/profile/CatalogueTestSupport.h"
 #include "profile/ProfileManager.h"
 #include "profile/UserProfileDatabase.h"
 #include "tests/support/Headless.h"
@@ -25,16 +26,15 @@
 namespace {
 
 constexpr const char* CATALOGUE = R"({"Version": 1, "MinVersionSupport": 0, "ListSong": [
-    {"ID": 1, "Name": "one", "SongNameDownload": "one"},
+    {"ID": 1, "Name": "one", "SongNameDownload": "one", "IsLocal": true},
     {"ID": 2, "Name": "two", "SongNameDownload": "two"}]})";
 
 /// A first scene over a scratch built-in folder holding a two-song catalogue (1 and 2): the
 /// test writes the built-in remote configuration, sets the launch state and starts the
-/// controller; analytics, loading values and song loads are recorded through the hooks. One
-/// launcher is one launch of the app.
+/// controller; analytics and loading values are recorded through the hooks, and the song loads
+/// read back from the sound manager. One launcher is one launch of the app.
 struct Launcher {
     Launcher() {
-        GameManager::Hooks = {};
         GameInitializer::Hooks = {};
         GameManager::IsPlayingTutorialSong = false;
         UserProfileDatabase::Instance();          // the avatar table comes from the real assets
@@ -42,6 +42,8 @@ struct Launcher {
         m_previousAssets = engine::Paths::AssetsDir();
         engine::Paths::SetAssetsDir(assets.path());
         engine::files::WriteFileAtomic(assets.path() / "ListSongServers.json", CATALOGUE);
+        for (const char* stem : {"one", "two_tutorial"})
+            cataloguetest::WriteBuiltInSong(assets.path(), stem, m_previousAssets / "Music/ode_to_joy.ogg");
         for (int index : {SceneID::SplashScreen, SceneID::LoadingScene, SceneID::MenuHome, SceneID::MainGame})
             engine::SceneManager::Register(index, "scene" + std::to_string(index), [] {});
         engine::World::Get().SwapScene(SceneID::SplashScreen);
@@ -54,12 +56,8 @@ struct Launcher {
             if (shown.empty() || shown.back() != text)
                 shown.push_back(text);
         };
-        GameManager::Hooks.LoadSongForPlay = [this](const SongDataModel& song, bool) {
-            loads.push_back(song);
-        };
     }
     ~Launcher() {
-        GameManager::Hooks = {};
         GameInitializer::Hooks = {};
         GameManager::IsPlayingTutorialSong = false;
         engine::Paths::SetAssetsDir(m_previousAssets);
@@ -94,7 +92,6 @@ struct Launcher {
     GameInitializer* initializer = nullptr;
     std::vector<std::string> events;
     std::vector<std::string> shown;
-    std::vector<SongDataModel> loads;
     std::filesystem::path m_previousAssets;
     bool m_logEnabled = true;
 };
@@ -116,8 +113,9 @@ TEST(GameInitializerTest, FirstLaunchMarksTheLaunchAndStartsTheRemoteFirstSong) 
     EXPECT_EQ(scenes->NewTargetScene, SceneID::MainGame);
     ASSERT_TRUE(scenes->LoadingAction());
     scenes->LoadingAction()();
-    ASSERT_EQ(l.loads.size(), 1u);
-    EXPECT_EQ(l.loads[0].SongNameDownload, "one");
+    const auto loaded = cataloguetest::SoundManagerSong();
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->chart, R"({"Stem": "one"})");
 }
 
 TEST(GameInitializerTest, LaterLaunchTakesTheHomePathWithTheBarFromFiftyToHundred) {
@@ -149,8 +147,9 @@ TEST(GameInitializerTest, PendingTutorialTakesTheFirstGamePathAgainAndLogsNothin
     ASSERT_NE(GameManager::Instance()->CurrentSong, nullptr);
     EXPECT_EQ(GameManager::Instance()->CurrentSong->ID, 2);
     CVSceneManager::Instance()->LoadingAction()();
-    ASSERT_EQ(l.loads.size(), 1u);
-    EXPECT_EQ(l.loads[0].SongNameDownload, "two_tutorial");
+    const auto loaded = cataloguetest::SoundManagerSong();
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->chart, R"({"Stem": "two_tutorial"})");
 }
 
 TEST(GameInitializerTest, FirstSongFallsBackToTheSceneSetOneThenToHome) {

@@ -15,6 +15,7 @@
 #include "profile/GameManager.h"
 #include "profile/ListSongServersReader.h"
 #include "tests/profile/ProfileTestSupport.h"
+#include "tests/support/FakeServices.h"
 #include "tests/support/Headless.h"
 
 namespace {
@@ -38,20 +39,15 @@ std::string VersionDocument(int version) {
 class CatalogueTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        GameManager::Hooks = {};
         m_previousAssets = engine::Paths::AssetsDir();
         engine::Paths::SetAssetsDir(assets.path());
         WriteAsset("ListSongServers", ListWithSong(1));
         WriteAsset("ListSongServers_VN", ListWithSong(2));
         WriteAsset("ListSongServers_asia", ListWithSong(3));
         WriteAsset("ListSongServers_2", ListWithSong(4));
-        GameManager::Hooks.LogEventWithID = [this](std::string_view name, std::string_view id) {
-            events.push_back(std::string(name) + ":" + std::string(id));
-        };
         gm = GameManager::Instance();
     }
     void TearDown() override {
-        GameManager::Hooks = {};
         engine::Paths::SetAssetsDir(m_previousAssets);
     }
     void WriteAsset(std::string_view name, std::string_view text) {
@@ -68,13 +64,22 @@ protected:
             R"({"ListCountry": ["VN"], "ListRegion": [{"ID": "asia", "ListCountry": ["TH", "VN"]}]})";
         gm->UpdateNewRemoteconfig(config, false);
     }
+    /// The analytics lines of the location log.
+    std::vector<std::string> LocationEvents() const {
+        std::vector<std::string> found;
+        for (const std::string& line : fakes.analytics.lines) {
+            if (line.rfind("user_location_detected", 0) == 0)
+                found.push_back(line);
+        }
+        return found;
+    }
     int FirstSongID() const { return gm->ListSong.ListSong.empty() ? -1 : gm->ListSong.ListSong.front().ID; }
 
     testsupport::HeadlessRuntime runtime;
+    testsupport::FakeServices fakes;
     testsupport::TempDir assets;
     testsupport::LogCapture log;
     GameManager* gm = nullptr;
-    std::vector<std::string> events;
 
 private:
     fs::path m_previousAssets;
@@ -100,6 +105,10 @@ TEST_F(CatalogueTest, TheListIsTheSavedCopyOnlyWhileTheSavedVersionIsNewer) {
          "saved catalogue version is unusable"},
         {"saved list unparsable", 5, VersionDocument(7), std::string("[oops"), 1, 7,
          "using the built-in list"},
+        {"saved list without songs", 5, VersionDocument(7), std::string(R"({"Version": 9, "ListSong": []})"), 1,
+         7, "holds no songs"},
+        {"saved list whose songs are not a list", 5, VersionDocument(7),
+         std::string(R"({"Version": 9, "ListSong": "none"})"), 1, 7, "holds no songs"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -127,6 +136,33 @@ TEST_F(CatalogueTest, TheListIsTheSavedCopyOnlyWhileTheSavedVersionIsNewer) {
     }
 }
 
+TEST_F(CatalogueTest, AnUnusableSavedVersionIsDroppedSoTheNextStartUsesTheBuiltInOne) {
+    struct Case {
+        const char* name;
+        bool rawFile;  // bytes that are not a save file at all, else a value under the key
+        const char* content;
+    };
+    const std::vector<Case> cases = {
+        {"unparsable text", false, "{\"Version\": "},
+        {"empty text", false, ""},
+        {"not a save file", true, "not a save file"},
+    };
+    WriteAsset("GameConfigVersion", VersionDocument(3));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.rawFile)
+            profiletest::WriteRawSaveFile("GameConfigVersion.json", c.content);
+        else
+            WriteSaved("GameConfigVersion.json", c.content);
+        gm->LoadGameDataVersion();
+        EXPECT_FALSE(gm->GameDataVersion()) << "this start still goes without a version";
+        EXPECT_FALSE(engine::SaveFileStore::FileExists("GameConfigVersion.json", CVGameConfig::SaveSetting()));
+        gm->LoadGameDataVersion();
+        ASSERT_TRUE(gm->GameDataVersion()) << "the next start";
+        EXPECT_EQ(gm->GameDataVersion()->Version, 3);
+    }
+}
+
 TEST_F(CatalogueTest, TheListNameFollowsTheSongIndexThenCountryThenRegion) {
     struct Case {
         int songIndex;
@@ -138,27 +174,26 @@ TEST_F(CatalogueTest, TheListNameFollowsTheSongIndexThenCountryThenRegion) {
     };
     const std::vector<Case> cases = {
         {2, true, true, "VN", "ListSongServers_2", {}},
-        {0, true, true, "VN", "ListSongServers_VN", {"user_location_detected:VN"}},
-        {0, true, true, "vn", "ListSongServers_VN", {"user_location_detected:VN"}},
-        {0, true, true, "TH", "ListSongServers_asia", {"user_location_detected:asia"}},
-        {0, false, true, "VN", "ListSongServers_asia", {"user_location_detected:asia"}},
-        {0, true, false, "TH", "ListSongServers", {"user_location_detected:global"}},
-        {0, true, true, "FR", "ListSongServers", {"user_location_detected:global"}},
+        {0, true, true, "VN", "ListSongServers_VN", {"user_location_detected id=VN"}},
+        {0, true, true, "vn", "ListSongServers_VN", {"user_location_detected id=VN"}},
+        {0, true, true, "TH", "ListSongServers_asia", {"user_location_detected id=asia"}},
+        {0, false, true, "VN", "ListSongServers_asia", {"user_location_detected id=asia"}},
+        {0, true, false, "TH", "ListSongServers", {"user_location_detected id=global"}},
+        {0, true, true, "FR", "ListSongServers", {"user_location_detected id=global"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expectedName + std::string(" / ") + c.country);
-        events.clear();
-        const std::string country = c.country;
-        GameManager::Hooks.NetworkCountryCode = [country] { return country; };
+        fakes.analytics.lines.clear();
+        fakes.device.country = c.country;
         ApplyRemote(c.songIndex, c.useCountry, c.useRegion);
         EXPECT_EQ(gm->GetFileNameSpecificLocation("ListSongServers"), c.expectedName);
-        EXPECT_EQ(events, c.expectedEvents);
+        EXPECT_EQ(LocationEvents(), c.expectedEvents);
     }
 }
 
 TEST_F(CatalogueTest, ALocatedNameWithoutItsOwnListLoadsTheGlobalOne) {
     WriteAsset("GameConfigVersion", VersionDocument(1));
-    GameManager::Hooks.NetworkCountryCode = [] { return std::string("TH"); };
+    fakes.device.country = "TH";
     ApplyRemote(0);
     gm->LoadGameDataVersion();
     gm->LoadListSongServers();
@@ -171,14 +206,14 @@ TEST_F(CatalogueTest, ALocatedNameWithoutItsOwnListLoadsTheGlobalOne) {
 TEST_F(CatalogueTest, WithoutANetworkCountryTheSystemLanguageGivesIt) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"Czech", "HK"}, {"English", "US"}, {"Vietnamese", "VN"}, {"Hungarian", "HU"}, {"Klingon", "US"}};
-    GameManager::Hooks.NetworkCountryCode = [] { return std::string(); };
+    fakes.device.country.clear();
     for (const auto& [language, code] : cases) {
         SCOPED_TRACE(language);
-        GameManager::Hooks.SystemLanguage = [language] { return language; };
+        fakes.device.language = language;
         EXPECT_EQ(gm->GetCountryCode(), code);
     }
-    GameManager::Hooks.SystemLanguage = nullptr;
-    EXPECT_EQ(gm->GetCountryCode(), "US") << "no device information at all";
+    services::Install<services::IDevice>(nullptr);
+    EXPECT_EQ(gm->GetCountryCode(), "US") << "the default device: no country, language Unknown";
 }
 
 TEST_F(CatalogueTest, SongIndexOneMovesTheFirstSong) {
@@ -254,7 +289,6 @@ TEST(CatalogueReader, ReadsEveryDocumentAsTheRecordMappingDoes) {
 TEST(ShippedCatalogue, TheBuiltInCatalogueLoadsWithTenSongsOfEveryDifficultyAndPrice) {
     testsupport::HeadlessRuntime runtime;
     testsupport::LogCapture log;
-    GameManager::Hooks = {};
     GameManager* gm = GameManager::Instance();
     gm->InitializePiano();
     EXPECT_FALSE(log.Contains("[Record]", engine::LogLevel::Warning));

@@ -14,6 +14,7 @@
 #include "profile/GameManager.h"
 #include "tests/platform/net/NetTestSupport.h"
 #include "tests/profile/ProfileTestSupport.h"
+#include "tests/support/FakeServices.h"
 #include "tests/support/Headless.h"
 #include "tests/support/LoopbackHttpServer.h"
 
@@ -47,7 +48,6 @@ std::string ListDocument(int version, int minVersion, int songID) {
 class RefreshStart {
 public:
     RefreshStart() : m_previousAssets(engine::Paths::AssetsDir()) {
-        GameManager::Hooks = {};
         engine::Paths::SetAssetsDir(m_assets.path());
         WriteAsset("GameConfigVersion", VersionDocument(1, 1));
         WriteAsset("ListSongServers", ListDocument(1, 0, 1));
@@ -61,7 +61,6 @@ public:
         Reachability::SetForTesting(std::nullopt);
         engine::files::SetBeforeRenameHookForTesting(nullptr);
         engine::Paths::SetAssetsDir(m_previousAssets);
-        GameManager::Hooks = {};
     }
     void WriteAsset(std::string_view name, std::string_view text) {
         engine::files::WriteFileAtomic(m_assets.path() / (std::string(name) + ".json"), text);
@@ -77,6 +76,7 @@ public:
 
     testsupport::LoopbackHttpServer Server;
     testsupport::HeadlessRuntime Runtime;
+    testsupport::FakeServices Fakes;
     testsupport::LogCapture Log;
     GameManager* Manager = nullptr;
 
@@ -223,6 +223,26 @@ TEST(CatalogueRefresh, NothingIsRequestedOfflineWithoutABaseOrWithoutAVersionInU
     }
 }
 
+TEST(CatalogueRefresh, AnUnusableSavedVersionHoldsBackTheRefreshOfOneStartOnly) {
+    for (const bool rawFile : {false, true}) {
+        SCOPED_TRACE(rawFile ? "not a save file" : "unparsable text");
+        RefreshStart start;
+        start.Server.ServeFile(VERSION_PATH, VersionDocument(2, 2));
+        start.Server.ServeFile(LIST_PATH, ListDocument(2, 1, 7));
+        if (rawFile)
+            profiletest::WriteRawSaveFile(SAVED_VERSION, "not a save file");
+        else
+            profiletest::WriteSaved(SAVED_VERSION, "{\"Version\": ");
+        ASSERT_TRUE(start.StartAndWait());
+        EXPECT_TRUE(start.Server.Requests().empty());
+
+        ASSERT_TRUE(start.StartAndWait()) << "the next start";
+        EXPECT_EQ(start.Server.RequestCount(VERSION_PATH), 1);
+        EXPECT_EQ(start.FirstSongID(), 7);
+        EXPECT_EQ(SavedText(SAVED_VERSION), VersionDocument(2, 2));
+    }
+}
+
 TEST(CatalogueRefresh, ASecondCallWhileTheRefreshRunsSendsNothing) {
     RefreshStart start;
     start.Server.ServeSlow(VERSION_PATH, VersionDocument(2, 2), std::chrono::milliseconds(100));
@@ -238,7 +258,7 @@ TEST(CatalogueRefresh, ASecondCallWhileTheRefreshRunsSendsNothing) {
 TEST(CatalogueRefresh, TheListIsFetchedUnderTheLocatedNameAndSavedUnderIt) {
     RefreshStart start;
     start.WriteAsset("ListSongServers_VN", ListDocument(1, 0, 2));
-    GameManager::Hooks.NetworkCountryCode = [] { return std::string("VN"); };
+    start.Fakes.device.country = "VN";
     start.Server.ServeFile(VERSION_PATH, VersionDocument(2, 2));
     start.Server.ServeFile("/ListSongServers_VN.json", ListDocument(2, 1, 8));
     RemoteConfigDataModel config;

@@ -7,7 +7,9 @@
 #include "platform/runtime/Input.h"
 #include "platform/runtime/SceneManager.h"
 #include "platform/runtime/World.h"
+#include "framework/ISongCatalogue.h"
 #include "profile/GameManager.h"
+#include "profile/ProfileManager.h"
 #include "tests/support/Headless.h"
 
 namespace {
@@ -64,6 +66,37 @@ TEST_F(BackButtonTest, ASceneLoadClearsTheStack) {
     PressBack();
     EXPECT_TRUE(ran.empty());
     EXPECT_EQ(GameManager::Instance(), gm) << "the manager is kept across the load";
+}
+
+TEST(SongCatalogueService, TheGameManagerServesTheSoundCodeWhileItLives) {
+    testsupport::HeadlessRuntime runtime;
+    ASSERT_FALSE(services::IsInstalled<ISongCatalogue>()) << "no game manager of an earlier runtime is left";
+    GameManager* gm = GameManager::Instance();
+    ProfileManager::Instance()->Initialize();
+    ISongCatalogue& catalogue = services::Get<ISongCatalogue>();
+    ASSERT_EQ(&catalogue, gm);
+
+    SongDataModel locked;
+    locked.ID = 31;
+    locked.Price = ItemPrice(PriceType::Ads, 1);
+    gm->ListSong.ListSong = {locked};
+    ASSERT_NE(catalogue.FindSong(31), nullptr);
+    EXPECT_EQ(catalogue.FindSong(32), nullptr);
+    RemoteConfigDataModel remote;
+    remote.MusicTimeLatency = 0.125f;
+    gm->UpdateNewRemoteconfig(remote, false);
+    EXPECT_FLOAT_EQ(catalogue.MusicTimeLatency(), 0.125f);
+
+    EXPECT_EQ(catalogue.DailySongToPreview(), 31) << "no song played yet: the daily song";
+    gm->UI_EnableSongDaily = false;
+    EXPECT_EQ(catalogue.DailySongToPreview(), 0);
+    gm->UI_EnableSongDaily = true;
+    gm->CurrentSong = std::make_shared<SongDataModel>(locked);
+    EXPECT_EQ(catalogue.DailySongToPreview(), 0) << "once a song has been played";
+
+    engine::DestroyImmediate(gm->gameObject());
+    EXPECT_FALSE(services::IsInstalled<ISongCatalogue>());
+    EXPECT_EQ(services::Get<ISongCatalogue>().FindSong(31), nullptr);
 }
 
 }  // namespace

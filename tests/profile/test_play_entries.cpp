@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,22 +10,28 @@
 #include "framework/CVSceneManager.h"
 #include "framework/SceneID.h"
 #include "platform/net/Reachability.h"
+#include "platform/runtime/Paths.h"
 #include "platform/runtime/PlayerPrefs.h"
 #include "platform/runtime/Record.h"
 #include "platform/runtime/SceneManager.h"
 #include "profile/GameManager.h"
 #include "profile/ListSongID.h"
 #include "profile/ProfileManager.h"
+#include "tests/profile/CatalogueTestSupport.h"
+#include "tests/support/FakeServices.h"
 #include "tests/support/Headless.h"
 
 namespace {
 
+/// A song whose files ship with the app (the fixture writes the stems "stem" and
+/// "abc_tutorial").
 SongDataModel Song(int id, std::string stem = "stem", SongDifficult difficult = SongDifficult::Medium) {
     SongDataModel song;
     song.ID = id;
     song.Name = "song " + std::to_string(id);
     song.SongNameDownload = std::move(stem);
     song.Difficult = difficult;
+    song.IsLocal = true;
     return song;
 }
 
@@ -42,111 +49,131 @@ struct StartSnapshot {
     bool loadingActionSet = false;
     int targetScene = -1;
     bool lastIdStored = false;
+    bool longForm = false;
     std::string playType;
     std::string mode;
 };
 
-/// One song load asked for by a loading action or the online entry.
-struct SongLoad {
-    SongDataModel song;
-    bool playPipeline = false;
-    int activeScene = -1;
+/// Analytics that notes, at each song start, what the entry had done by then.
+class StartAnalytics : public testsupport::FakeAnalytics {
+public:
+    void LogSongStart(const SongDataModel& song) override { Snap(song, false, {}, {}); }
+    void LogSongStart(const SongDataModel& song, std::string_view playType, std::string_view mode) override {
+        Snap(song, true, playType, mode);
+    }
+    std::vector<StartSnapshot> starts;
+
+private:
+    void Snap(const SongDataModel& song, bool longForm, std::string_view playType, std::string_view mode) {
+        const GameManager* gm = GameManager::Instance();
+        const CVSceneManager* scenes = CVSceneManager::Instance();
+        StartSnapshot snap;
+        snap.currentSongID = gm->CurrentSong ? gm->CurrentSong->ID : -1;
+        snap.loadingActionSet = static_cast<bool>(scenes->LoadingAction());
+        snap.targetScene = scenes->NewTargetScene;
+        snap.lastIdStored = engine::PlayerPrefs::GetInt(CVPlayerPrefsDefine::LAST_SONG_ID, -1) == song.ID;
+        snap.longForm = longForm;
+        snap.playType = std::string(playType);
+        snap.mode = std::string(mode);
+        starts.push_back(snap);
+    }
 };
 
-/// A game manager with the loading, home and play scenes registered and the song start and
-/// song load observed through its hooks.
+/// A game manager with the loading, home and play scenes registered over built-in song files
+/// of the stems "stem" and "abc_tutorial"; the song starts are observed through analytics
+/// and the song loads read back from the sound manager.
 class PlayEntryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        GameManager::Hooks = {};
         GameManager::IsPlayingTutorialSong = false;
         for (int index : {SceneID::SplashScreen, SceneID::LoadingScene, SceneID::MenuHome, SceneID::MainGame})
             engine::SceneManager::Register(index, "scene" + std::to_string(index), [] {});
-        GameManager::Hooks.LogSongStart = [this](const SongDataModel& song, std::string_view playType,
-                                                 std::string_view mode) {
-            StartSnapshot snap;
-            snap.currentSongID = gm->CurrentSong ? gm->CurrentSong->ID : -1;
-            snap.loadingActionSet = static_cast<bool>(scenes->LoadingAction());
-            snap.targetScene = scenes->NewTargetScene;
-            snap.lastIdStored = engine::PlayerPrefs::GetInt(CVPlayerPrefsDefine::LAST_SONG_ID, -1) == song.ID;
-            snap.playType = std::string(playType);
-            snap.mode = std::string(mode);
-            starts.push_back(snap);
-        };
-        GameManager::Hooks.LoadSongForPlay = [this](const SongDataModel& song, bool playPipeline) {
-            loads.push_back({song, playPipeline, engine::SceneManager::GetActiveScene().buildIndex});
-        };
         gm = GameManager::Instance();
         scenes = CVSceneManager::Instance();
         ProfileManager::Instance()->Initialize();
+        m_previousAssets = engine::Paths::AssetsDir();
+        engine::Paths::SetAssetsDir(assets.path());
+        for (const char* stem : {"stem", "abc_tutorial"})
+            cataloguetest::WriteBuiltInSong(assets.path(), stem, m_previousAssets / "Music/ode_to_joy.ogg");
         runtime.Step();
     }
     void TearDown() override {
-        GameManager::Hooks = {};
         GameManager::IsPlayingTutorialSong = false;
         engine::net::Reachability::SetForTesting(std::nullopt);
+        engine::Paths::SetAssetsDir(m_previousAssets);
     }
     int ActiveScene() const { return engine::SceneManager::GetActiveScene().buildIndex; }
+    const std::vector<StartSnapshot>& starts() const { return analytics.starts; }
 
     testsupport::HeadlessRuntime runtime;
+    testsupport::FakeServices fakes;
+    StartAnalytics analytics;
+    services::ScopedService<services::IAnalytics> analyticsService{analytics};
+    testsupport::TempDir assets;
     testsupport::LogCapture log;
     GameManager* gm = nullptr;
     CVSceneManager* scenes = nullptr;
-    std::vector<StartSnapshot> starts;
-    std::vector<SongLoad> loads;
+
+private:
+    std::filesystem::path m_previousAssets;
 };
 
 TEST_F(PlayEntryTest, CommonEntrySetsSongThenAsksLoadingSceneThenRecordsTheStart) {
     gm->PlaySongWithMode(Song(5));
 
-    ASSERT_EQ(starts.size(), 1u);
-    EXPECT_EQ(starts[0].currentSongID, 5);
-    EXPECT_TRUE(starts[0].loadingActionSet) << "the loading scene is asked before the start is logged";
-    EXPECT_EQ(starts[0].targetScene, SceneID::MainGame);
-    EXPECT_FALSE(starts[0].lastIdStored) << "the last id is stored after the start is logged";
+    ASSERT_EQ(starts().size(), 1u);
+    EXPECT_FALSE(starts()[0].longForm);
+    EXPECT_EQ(starts()[0].currentSongID, 5);
+    EXPECT_TRUE(starts()[0].loadingActionSet) << "the loading scene is asked before the start is logged";
+    EXPECT_EQ(starts()[0].targetScene, SceneID::MainGame);
+    EXPECT_FALSE(starts()[0].lastIdStored) << "the last id is stored after the start is logged";
     EXPECT_EQ(engine::PlayerPrefs::GetInt(CVPlayerPrefsDefine::LAST_SONG_ID), 5);
     EXPECT_EQ(StoredRecent(), (std::vector<int>{5}));
 
     runtime.Step();
     EXPECT_EQ(ActiveScene(), SceneID::LoadingScene);
-    EXPECT_TRUE(loads.empty()) << "the song loads only when the loading scene runs its action";
+    EXPECT_FALSE(cataloguetest::SoundManagerSong()) << "the song loads only when the loading scene runs its action";
 
     // The action reads the current song when it runs, not when it was made.
     gm->CurrentSong = std::make_shared<SongDataModel>(Song(9));
     scenes->LoadingAction()();
-    ASSERT_EQ(loads.size(), 1u);
-    EXPECT_EQ(loads[0].song.ID, 9);
-    EXPECT_TRUE(loads[0].playPipeline);
+    const auto loaded = cataloguetest::SoundManagerSong();
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->songID, 9);
+    EXPECT_FALSE(loaded->loops) << "the play load";
 }
 
 TEST_F(PlayEntryTest, ResultScreenNextSongUsesThePlainLoadAndLeavesTheRecentListAlone) {
     gm->PlaySongWithMode(Song(3));
     gm->PlaySong(Song(4), "result_next", "normal");
 
-    ASSERT_EQ(starts.size(), 2u);
-    EXPECT_EQ(starts[1].playType, "result_next");
-    EXPECT_EQ(starts[1].mode, "normal");
+    ASSERT_EQ(starts().size(), 2u);
+    EXPECT_TRUE(starts()[1].longForm);
+    EXPECT_EQ(starts()[1].playType, "result_next");
+    EXPECT_EQ(starts()[1].mode, "normal");
     EXPECT_EQ(gm->CurrentSong->ID, 4);
     EXPECT_EQ(engine::PlayerPrefs::GetInt(CVPlayerPrefsDefine::LAST_SONG_ID), 4);
     EXPECT_EQ(StoredRecent(), (std::vector<int>{3}));
     scenes->LoadingAction()();
-    ASSERT_EQ(loads.size(), 1u);
-    EXPECT_EQ(loads[0].song.ID, 4);
-    EXPECT_FALSE(loads[0].playPipeline);
+    const auto loaded = cataloguetest::SoundManagerSong();
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->songID, 4);
+    EXPECT_TRUE(loaded->loops) << "the plain load";
 }
 
 TEST_F(PlayEntryTest, PlayByIdOnlyStartsCatalogueSongs) {
     gm->ListSong.ListSong = {Song(1), Song(2)};
     EXPECT_FALSE(gm->PlaySong(77, "home"));
     EXPECT_EQ(gm->CurrentSong, nullptr);
-    EXPECT_TRUE(starts.empty());
+    EXPECT_TRUE(starts().empty());
     EXPECT_FALSE(scenes->LoadingAction());
 
     EXPECT_TRUE(gm->PlaySong(2, "home"));
-    ASSERT_EQ(starts.size(), 1u);
-    EXPECT_EQ(starts[0].currentSongID, 2);
-    EXPECT_EQ(starts[0].playType, "home");
-    EXPECT_EQ(starts[0].mode, "");
+    ASSERT_EQ(starts().size(), 1u);
+    EXPECT_EQ(starts()[0].currentSongID, 2);
+    EXPECT_TRUE(starts()[0].longForm);
+    EXPECT_EQ(starts()[0].playType, "home");
+    EXPECT_EQ(starts()[0].mode, "");
 }
 
 TEST(RecentlyPlayedTest, ListRules) {
@@ -197,37 +224,46 @@ TEST_F(PlayEntryTest, TutorialLoadsTheBuiltInTutorialFilesWhileTheRealSongIsCurr
     EXPECT_EQ(gm->CurrentSong->ID, 200001);
     EXPECT_EQ(gm->CurrentSong->SongNameDownload, "abc");
     EXPECT_EQ(gm->GetSongData(200001), nullptr) << "the tutorial record stays out of the catalogue";
-    ASSERT_EQ(starts.size(), 1u);
-    EXPECT_TRUE(starts[0].loadingActionSet);
+    ASSERT_EQ(starts().size(), 1u);
+    EXPECT_FALSE(starts()[0].longForm);
+    EXPECT_TRUE(starts()[0].loadingActionSet);
     EXPECT_EQ(StoredRecent(), (std::vector<int>{200001}));
 
     scenes->LoadingAction()();
-    ASSERT_EQ(loads.size(), 1u);
-    EXPECT_EQ(loads[0].song.ID, 200001);
-    EXPECT_EQ(loads[0].song.SongNameDownload, "abc_tutorial");
-    EXPECT_TRUE(loads[0].song.IsLocal);
-    EXPECT_TRUE(loads[0].playPipeline);
+    const auto loaded = cataloguetest::SoundManagerSong();
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->songID, 200001);
+    EXPECT_EQ(loaded->chart, R"({"Stem": "abc_tutorial"})") << "the built-in tutorial files";
+    EXPECT_FALSE(loaded->loops);
 }
 
 TEST_F(PlayEntryTest, OnlineSongSkipsTheLoadingSceneAndLoadsOnceThePlaySceneIsIn) {
     gm->PlayOnlineSong(Song(12));
-    ASSERT_EQ(starts.size(), 1u);
-    EXPECT_FALSE(starts[0].loadingActionSet);
+    ASSERT_EQ(starts().size(), 1u);
+    EXPECT_FALSE(starts()[0].longForm);
+    EXPECT_FALSE(starts()[0].loadingActionSet);
     EXPECT_EQ(StoredRecent(), (std::vector<int>{12}));
-    ASSERT_TRUE(runtime.StepUntil([this] { return !loads.empty(); }, 120));
-    EXPECT_EQ(loads[0].activeScene, SceneID::MainGame);
-    EXPECT_EQ(loads[0].song.ID, 12);
-    EXPECT_TRUE(loads[0].playPipeline);
+    EXPECT_FALSE(cataloguetest::SoundManagerSong());
+    int sceneAtLoad = -1;
+    ASSERT_TRUE(runtime.StepUntil(
+        [&] {
+            if (cataloguetest::SoundManagerSong())
+                return true;
+            sceneAtLoad = ActiveScene();
+            return false;
+        },
+        120));
+    EXPECT_EQ(sceneAtLoad, SceneID::MainGame) << "the play scene was in before the song load";
+    const auto loaded = cataloguetest::SoundManagerSong();
+    EXPECT_EQ(loaded->songID, 12);
+    EXPECT_FALSE(loaded->loops);
     EXPECT_NE(ActiveScene(), SceneID::LoadingScene);
 }
 
-TEST_F(PlayEntryTest, ReloadGameSetsUpAchievementsAndGoesHomeThroughTheLoadingScene) {
-    int achievements = 0;
-    GameManager::Hooks.InitializeAchievements = [&] { ++achievements; };
+TEST_F(PlayEntryTest, ReloadGameGoesHomeThroughTheLoadingScene) {
     scenes->LoadScene(
         SceneID::MainGame, [] {}, true);  // a stale action must not survive
     gm->ReloadGame();
-    EXPECT_EQ(achievements, 1);
     EXPECT_EQ(scenes->NewTargetScene, SceneID::MenuHome);
     EXPECT_FALSE(scenes->LoadingAction());
     runtime.Step();
@@ -254,34 +290,36 @@ TEST_F(PlayEntryTest, BattleSongIsDrawnFromTheModesDifficulty) {
 
 class StartUpBasicsTest : public ::testing::Test {
 protected:
-    void TearDown() override {
-        GameManager::Hooks = {};
-        engine::net::Reachability::SetForTesting(std::nullopt);
-    }
+    void TearDown() override { engine::net::Reachability::SetForTesting(std::nullopt); }
     testsupport::HeadlessRuntime runtime{0.1f};
+    testsupport::FakeServices fakes;
 };
 
-TEST_F(StartUpBasicsTest, ConsentCompletesAfterHalfASecondAndTheRemoteCopyIsLoaded) {
-    int consent = 0;
-    GameManager::Hooks.ConsentCompleted = [&] { ++consent; };
+/// Ads that note each consent step's argument and whether the remote record was loaded then.
+class ConsentAds : public testsupport::FakeAds {
+public:
+    void InitConsent(bool manualConsentCheck) override {
+        FakeAds::InitConsent(manualConsentCheck);
+        steps.push_back(std::string(manualConsentCheck ? "consent manual" : "consent") +
+                        (setupConfigCalls > 0 ? " after the record" : ""));
+    }
+    std::vector<std::string> steps;
+};
+
+TEST_F(StartUpBasicsTest, TheAdsConsentStepStartsBeforeTheRemoteCopyIsLoaded) {
+    ConsentAds ads;
+    services::ScopedService<services::IAds> adsService(ads);
     GameManager* gm = GameManager::Instance();
     testsupport::LogCapture log;
     gm->InitializeBasic();
+    EXPECT_EQ(ads.steps, (std::vector<std::string>{"consent"})) << "once, without a form, first";
+    EXPECT_EQ(ads.setupConfigCalls, 1) << "the loaded record reaches the ads facade";
     EXPECT_TRUE(log.Contains("remote configuration: the built-in copy"));
-    runtime.Step(4);  // 0.4 s
-    EXPECT_FALSE(gm->IsConsentCompleted());
-    EXPECT_EQ(consent, 0);
-    runtime.Step(3);
-    EXPECT_TRUE(gm->IsConsentCompleted());
-    EXPECT_EQ(consent, 1);
-    runtime.Step(10);
-    EXPECT_EQ(consent, 1);
 }
 
 TEST_F(StartUpBasicsTest, VibrationSettingIsReadToggledStoredAndGatesTheHaptic) {
     engine::PlayerPrefs::SetInt(CVPlayerPrefsDefine::VIBRATION_STATUS, 0);
-    int haptics = 0;
-    GameManager::Hooks.LightImpactHaptic = [&] { ++haptics; };
+    const int& haptics = fakes.device.haptics;
     GameManager* gm = GameManager::Instance();
     EXPECT_TRUE(gm->IsVibration()) << "on until the setting is read";
     gm->InitializeBasic();

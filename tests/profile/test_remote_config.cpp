@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "platform/runtime/Resources.h"
 #include "profile/GameManager.h"
 #include "tests/profile/ProfileTestSupport.h"
+#include "tests/support/FakeServices.h"
 #include "tests/support/Headless.h"
 
 namespace {
@@ -29,13 +31,11 @@ constexpr std::string_view REMOTE_CONFIG = "RemoteConfigData";
 class RemoteConfigTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        GameManager::Hooks = {};
         m_previousAssets = engine::Paths::AssetsDir();
         engine::Paths::SetAssetsDir(assets.path());
         gm = GameManager::Instance();
     }
     void TearDown() override {
-        GameManager::Hooks = {};
         engine::Paths::SetAssetsDir(m_previousAssets);
         engine::Log::SetEnabled(true);
     }
@@ -52,6 +52,17 @@ private:
     fs::path m_previousAssets;
 };
 
+/// Ads that hand each applied record to `onSetup`.
+class RecordingAds : public testsupport::FakeAds {
+public:
+    void SetupConfig(const RemoteConfigDataModel& config) override {
+        FakeAds::SetupConfig(config);
+        if (onSetup)
+            onSetup(config);
+    }
+    std::function<void(const RemoteConfigDataModel&)> onSetup;
+};
+
 /// Restores the built-in resource folder when a test that points it elsewhere ends.
 class AssetsDirGuard {
 public:
@@ -64,7 +75,6 @@ private:
 
 TEST(RemoteConfigLoad, TheRecordComesFromTheSavedCopyElseTheBuiltInElseTheDefaults) {
     AssetsDirGuard assetsGuard;
-    GameManager::Hooks = {};
     struct Case {
         const char* name;
         std::optional<std::string> saved;  // value under the shared key
@@ -136,18 +146,22 @@ TEST_F(RemoteConfigTest, ASecondLoadKeepsTheRecordItHolds) {
 TEST_F(RemoteConfigTest, ApplyingARecordRunsItsStepsInOrderAndSavesOnlyWhenAsked) {
     CVGameConfig::Instance()->URLStorages = {"https://a.example", "https://b.example"};
     std::vector<std::string> steps;
-    GameManager::Hooks.SetupAdsConfig = [&](const RemoteConfigDataModel& config) {
+    RecordingAds ads;
+    services::ScopedService<services::IAds> adsService(ads);
+    ads.onSetup = [&](const RemoteConfigDataModel& config) {
         EXPECT_EQ(gm->RemoteConfigData().SongIndex, config.SongIndex)
             << "stored before the ads facade hears of it";
         steps.push_back("ads " + std::to_string(config.SongIndex) +
-                        (StorageManager::HasInstance() ? " (storage set up)" : ""));
+                        (StorageManager::HasInstance() ? " (storage set up)" : "") +
+                        (gm->GetLocalizeSupport().ListCountry.empty() ? "" : " (countries set)"));
     };
     RemoteConfigDataModel fetched;
     fetched.SongIndex = 4;
     fetched.LocalizeSupport =
         R"({"ListCountry": ["VN"], "ListRegion": [{"ID": "asia", "ListCountry": ["TH"]}]})";
     gm->UpdateNewRemoteconfig(fetched, false);
-    EXPECT_EQ(steps, (std::vector<std::string>{"ads 4"})) << "the ads facade first, then the storage manager";
+    EXPECT_EQ(steps, (std::vector<std::string>{"ads 4"}))
+        << "the ads facade first, then the storage manager and the country lists";
     EXPECT_EQ(gm->UrlStorage(), "https://a.example");
     ASSERT_TRUE(StorageManager::HasInstance());
     const auto* controller =
@@ -255,7 +269,6 @@ TEST(RemoteConfigFields, ASavedCopyWithWrongTypedValuesKeepsTheirDefaultsAndLoad
     AssetsDirGuard assetsGuard;
     testsupport::TempDir assets;
     engine::Paths::SetAssetsDir(assets.path());
-    GameManager::Hooks = {};
     WriteSaved(REMOTE_CONFIG, R"({"SongIndex": "2", "RateMinStar": 4.0, "InterstitialTimeShow": 12,
                                   "SongUseCountry": 1, "URLPolicy": 5, "FirstSongID": 9, "Unknown": [1]})");
     const RemoteConfigDataModel& config = GameManager::Instance()->RemoteConfigData();
