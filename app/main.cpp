@@ -3,13 +3,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "app/scenes/BuildList.h"
-#include "app/scenes/GameWiring.h"
 #include "app/scenes/HeadlessDemo.h"
+#include "app/scenes/Screenshots.h"
 #include "app/settings/DeploymentSettings.h"
+#include "app/startup/AppServices.h"
 #include "framework/SceneID.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/net/HttpClient.h"
@@ -38,7 +40,10 @@ void PrintHelp() {
         "  --data-dir DIR    where saves, preferences and downloads go\n"
         "                    (default: $XDG_DATA_HOME/velourin or ~/.local/share/velourin)\n"
         "  --config FILE     deployment settings (default: settings.json in\n"
-        "                    $XDG_CONFIG_HOME/velourin or ~/.config/velourin)\n"
+        "                    $XDG_CONFIG_HOME/velourin or ~/.config/velourin); a named\n"
+        "                    file that cannot be used stops the game with the reason\n"
+        "  --size WxH        the window's size, or the picture's size in a headless run\n"
+        "                    (default 540x960)\n"
         "  --screenshot DIR  write PNG screenshots there: in a window every 120 frames and\n"
         "                    the last; headless, one per stage (loading, play, result,\n"
         "                    home), by default in the data folder's screenshots/\n"
@@ -51,6 +56,8 @@ struct Options {
     std::filesystem::path dataDir;
     std::filesystem::path config;
     std::filesystem::path screenshots;
+    int width = 540;
+    int height = 960;
 };
 
 constexpr int SCREENSHOT_EVERY = 120;
@@ -63,6 +70,24 @@ bool ParseInt(std::string_view text, int& out) {
     if (end == s.c_str() || *end != '\0' || v < 0 || v > 100'000'000)
         return false;
     out = static_cast<int>(v);
+    return true;
+}
+
+/// "WxH" with both sides from MIN_SIDE to MAX_SIDE pixels.
+bool ParseSize(std::string_view text, int& width, int& height) {
+    constexpr int MIN_SIDE = 16;
+    constexpr int MAX_SIDE = 8192;
+    const size_t x = text.find_first_of("xX");
+    if (x == std::string_view::npos)
+        return false;
+    int w = 0;
+    int h = 0;
+    if (!ParseInt(text.substr(0, x), w) || !ParseInt(text.substr(x + 1), h))
+        return false;
+    if (w < MIN_SIDE || h < MIN_SIDE || w > MAX_SIDE || h > MAX_SIDE)
+        return false;
+    width = w;
+    height = h;
     return true;
 }
 
@@ -93,6 +118,11 @@ int main(int argc, char** argv) {
             options.dataDir = value("--data-dir");
         } else if (arg == "--config") {
             options.config = value("--config");
+        } else if (arg == "--size") {
+            if (!ParseSize(value("--size"), options.width, options.height)) {
+                std::fprintf(stderr, "velourin: --size takes WIDTHxHEIGHT in pixels, each 16 to 8192 (as 540x960)\n");
+                return 2;
+            }
         } else if (arg == "--screenshot") {
             options.screenshots = value("--screenshot");
         } else {
@@ -103,15 +133,25 @@ int main(int argc, char** argv) {
 
     if (!options.dataDir.empty())
         engine::Paths::SetDataDir(options.dataDir);
-    std::filesystem::path configFile =
-        options.config.empty() ? engine::Paths::ConfigDir() / "settings.json" : options.config;
-    DeploymentSettings settings = DeploymentSettings::Load(configFile);
+    DeploymentSettings settings;
+    if (options.config.empty()) {
+        settings = DeploymentSettings::Load(engine::Paths::ConfigDir() / "settings.json");
+    } else {
+        // A file named on the command line is used or nothing is: running on other settings
+        // than asked for would reach other servers and read the saves with another password.
+        DeploymentSettings::ReadResult read = DeploymentSettings::Read(options.config);
+        if (!read.ok()) {
+            std::fprintf(stderr, "velourin: cannot use the settings file %s\n", read.message.c_str());
+            return 1;
+        }
+        settings = std::move(read.settings);
+    }
     if (!settings.SaveFilePassword.empty())
         engine::SaveFileStore::ConfigureDefaultPassword(settings.SaveFilePassword);
 
     std::unique_ptr<engine::SdlWindow> window;
     if (!options.headless && engine::HasDisplay())
-        window = engine::SdlWindow::Open("Velourin", 540, 960);
+        window = engine::SdlWindow::Open("Velourin", options.width, options.height);
     std::unique_ptr<engine::SdlRenderer> renderer;
     if (window != nullptr) {
         renderer = std::make_unique<engine::SdlRenderer>(window->renderer());
@@ -119,16 +159,16 @@ int main(int argc, char** argv) {
         options.headless = true;
         if (options.frames < 0)
             options.frames = DEFAULT_HEADLESS_FRAMES;
-        renderer = engine::SdlRenderer::CreateOffscreen(540, 960);
+        renderer = engine::SdlRenderer::CreateOffscreen(options.width, options.height);
         if (options.screenshots.empty())
             options.screenshots = engine::Paths::DataDir() / "screenshots";
     }
     int frame = 0;
-    int shots = 0;
-    auto save = [&](const std::string& name) {
-        if (renderer->SaveScreenshot(options.screenshots / name))
-            ++shots;
-    };
+    engine::SdlRenderer* output = renderer.get();
+    ScreenshotWriter screenshots(options.screenshots, [output](const std::filesystem::path& file) {
+        return output != nullptr && output->SaveScreenshot(file);
+    });
+    auto save = [&](const std::string& name) { screenshots.Save(name); };
     auto shoot = [&] {
         char name[32];
         std::snprintf(name, sizeof name, "frame_%06d.png", frame);
@@ -169,14 +209,13 @@ int main(int argc, char** argv) {
     engine::Engine::AddPump([] { engine::audio::AudioSystem::Update(); });
     engine::UIEventSystem::Install();
     engine::Engine::AddPump([] { engine::net::HttpClient::PumpAll(); });
-    // The headless demo taps the start tile and lets the song play itself.
-    if (options.headless)
-        settings.GameConfig.DebugConfig.IsAutoPlay = true;
-    WireGameHooks();
+    AppServices appServices;
     RegisterBuildList(settings, renderer.get());
     engine::Engine::Boot(SceneID::SplashScreen);
+    std::optional<HeadlessDemo::Result> result;
     if (options.headless) {
         auto* demo = engine::GameObject::Create("HeadlessDemo")->AddComponent<HeadlessDemo>();
+        demo->ResultShown = [&result](const HeadlessDemo::Result& shown) { result = shown; };
         demo->Screenshot = [&](const std::string& stage) {
             if (options.screenshots.empty())
                 return;
@@ -196,7 +235,12 @@ int main(int argc, char** argv) {
     window.reset();
     if (options.headless)
         std::printf("velourin: headless run finished after %d frames\n", frame);
-    if (shots > 0)
-        std::printf("velourin: %d screenshots in %s\n", shots, options.screenshots.c_str());
-    return 0;
+    if (result.has_value()) {
+        std::printf("velourin: result: score %d, %d stars, perfect %d/%d\n", result->score, result->stars,
+                    result->perfect, result->tiles);
+    }
+    const std::string summary = screenshots.Summary();
+    if (!summary.empty())
+        std::fprintf(screenshots.Failed() > 0 ? stderr : stdout, "velourin: %s\n", summary.c_str());
+    return screenshots.Failed() > 0 ? 1 : 0;
 }

@@ -11,7 +11,6 @@
 #include "bench/BenchSupport.h"
 
 #include "app/scenes/BuildList.h"
-#include "app/scenes/GameWiring.h"
 #include "app/settings/DeploymentSettings.h"
 #include "framework/CVPlayerPrefsDefine.h"
 #include "framework/SceneID.h"
@@ -33,7 +32,6 @@ void BM_LaunchToHome(benchmark::State& state) {
         engine::PlayerPrefs::Save();
         engine::SceneManager::ClearBuildList();
         auto runtime = std::make_unique<benchsupport::BenchRuntime>();
-        WireGameHooks();
         RegisterBuildList(DeploymentSettings{});
         const double start = runtime->clock->Seconds();
         state.ResumeTiming();

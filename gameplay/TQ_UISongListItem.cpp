@@ -30,6 +30,10 @@ void TQ_UISongListItem::PlaySong(const SongDataModel& song) {
         Hooks.PlaySongWithMode(song);
         return;
     }
+    if (GameManager* gm = GameManager::Instance()) {
+        gm->PlaySongWithMode(song);
+        return;
+    }
     if (GameManager* gm = GameManager::Instance())
         gm->CurrentSong = std::make_shared<SongDataModel>(song);
     if (CVSceneManager* scenes = CVSceneManager::Instance()) {

@@ -3,6 +3,7 @@
 #include "framework/GameDataFilePath.h"
 #include "framework/SoundManager.h"
 #include "framework/UIPopUpManager.h"
+#include "framework/services/Services.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Log.h"
 #include "profile/ProfileManager.h"
@@ -17,8 +18,7 @@ void UIMenuHomeController::Awake() {
 }
 
 void UIMenuHomeController::Start() {
-    if (Hooks.ShowBanner)
-        Hooks.ShowBanner();
+    services::Ads().ShowBanner();
     if (SoundManager* sound = SoundManager::Instance())
         sound->ListenLastSong(false);
     SetupScene();
@@ -34,8 +34,7 @@ void UIMenuHomeController::SetupScene() {
 }
 
 void UIMenuHomeController::TrackingScene() {
-    if (Hooks.LogEvent)
-        Hooks.LogEvent(EVENT_SCENE_OPEN);
+    services::Analytics().LogEvent(EVENT_SCENE_OPEN);
 }
 
 bool UIMenuHomeController::CheckShowRateUs() {

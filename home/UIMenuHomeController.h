@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <string_view>
 
 #include "framework/GameConfig.h"
@@ -13,21 +12,12 @@ class GameObject;
 class UIHomeTabController;
 class UIHomeNavigationBar;
 
-/// The home scene's controller: runs the arrival steps of the scene (banner, song preview,
-/// analytics, the rate-us prompt) and holds the run-wide flags that song cells and lists read
-/// in every scene. The bottom tab navigation is kept hidden; its bar and tab controller are not
+/// The home scene's controller: runs the arrival steps of the scene (the ads service's banner,
+/// the song preview, the analytics report, the rate-us prompt) and holds the run-wide flags
+/// that song cells and lists read in every scene. The bottom tab navigation is kept hidden; its bar and tab controller are not
 /// part of this build, so no tab is ever selected.
 class UIMenuHomeController : public engine::Component {
 public:
-    /// Calls into subsystems wired in from outside. Each may be left unset; unset does nothing.
-    struct HomeHooks {
-        /// Asks the ads facade to show the banner.
-        std::function<void()> ShowBanner;
-        /// Logs an analytics event without parameters.
-        std::function<void(std::string_view eventName)> LogEvent;
-    };
-    static inline HomeHooks Hooks;
-
     static constexpr std::string_view EVENT_SCENE_OPEN = "scene_menuhome_open";
 
     // Run-wide flags, set when a home controller is created and never cleared. The first two

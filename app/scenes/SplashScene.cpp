@@ -1,13 +1,17 @@
 #include "app/scenes/SplashScene.h"
 
+#include "app/scenes/SavingDisabledNotice.h"
+#include "app/startup/GameInitializer.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/ui/UIFactory.h"
-#include "app/startup/GameInitializer.h"
 
 namespace ui = engine::ui;
 
 GameInitializer* BuildSplashScene(const CVGameConfigSceneData& gameConfig) {
     engine::GameObject::Create("CVGameConfig")->AddComponent<CVGameConfig>(gameConfig);
+    // One notice watcher per run; it outlives this scene.
+    if (engine::FindObjectOfType<SavingDisabledNotice>() == nullptr)
+        engine::GameObject::Create("SavingDisabledNotice")->AddComponent<SavingDisabledNotice>();
     engine::GameObject* canvas = ui::MakeCanvas("SplashCanvas", 0);
     ui::AddImage(ui::Fill(&canvas->transform(), "Background"), "Sprites/Lanes/background_default")
         ->raycastTarget = false;

@@ -1,7 +1,71 @@
 #include "app/settings/DeploymentSettings.h"
 
-#include "platform/runtime/Files.h"
+#include <cerrno>
+#include <cstring>
+#include <cstdio>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
 #include "platform/runtime/Log.h"
+
+namespace {
+
+constexpr const char* TAG = "[Settings]";
+
+using Problem = DeploymentSettings::Problem;
+using ReadResult = DeploymentSettings::ReadResult;
+
+ReadResult Failed(const std::filesystem::path& file, Problem problem, const std::string& what) {
+    ReadResult result;
+    result.problem = problem;
+    result.message = file.string() + ": " + what;
+    return result;
+}
+
+/// "line L, column C" of a byte offset into `text` (nlohmann counts the offending byte from 1).
+std::string PositionOf(const std::string& text, std::size_t byte) {
+    const std::size_t end = byte == 0 ? 0 : std::min(byte - 1, text.size());
+    int line = 1;
+    std::size_t lineStart = 0;
+    for (std::size_t i = 0; i < end; ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            lineStart = i + 1;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(end - lineStart + 1);
+}
+
+/// The parser's own account of the fault, without its error number and position.
+std::string ParseDetail(const nlohmann::json::parse_error& e) {
+    std::string what = e.what();
+    const std::size_t column = what.find("column ");
+    const std::size_t colon = what.find(": ", column == std::string::npos ? 0 : column);
+    return colon == std::string::npos ? what : what.substr(colon + 2);
+}
+
+/// The whole file; false with the system's reason when it cannot be opened or a read fails
+/// (the stream library would report a failed read as the end of the file).
+bool ReadAll(const std::filesystem::path& file, std::string& text, std::string& why) {
+    std::FILE* in = std::fopen(file.c_str(), "rb");
+    if (in == nullptr) {
+        why = std::strerror(errno);
+        return false;
+    }
+    char buffer[8192];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
+        text.append(buffer, n);
+    const bool failed = std::ferror(in) != 0;
+    const int error = errno;
+    std::fclose(in);
+    if (failed)
+        why = std::strerror(error);
+    return !failed;
+}
+
+}  // namespace
 
 CVGameConfigSceneData DeploymentSettings::DefaultGameConfig() {
     CVGameConfigSceneData data;
@@ -10,16 +74,43 @@ CVGameConfigSceneData DeploymentSettings::DefaultGameConfig() {
     return data;
 }
 
-DeploymentSettings DeploymentSettings::Load(const std::filesystem::path& file) {
-    DeploymentSettings settings;
-    std::optional<std::string> text = engine::files::ReadFile(file);
-    if (!text)
-        return settings;
-    DeploymentSettings read;
-    if (engine::FromJsonText(*text, read, file.string())) {
-        settings = std::move(read);
-    } else {
-        engine::Log::Warning("[Settings]", "cannot read " + file.string() + "; using the built-in defaults");
+DeploymentSettings::ReadResult DeploymentSettings::Read(const std::filesystem::path& file) {
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(file, ec);
+    if (status.type() == std::filesystem::file_type::not_found)
+        return Failed(file, Problem::Missing, "no such file");
+    if (ec)
+        return Failed(file, Problem::Unreadable, "cannot be read (" + ec.message() + ")");
+    if (status.type() == std::filesystem::file_type::directory)
+        return Failed(file, Problem::IsFolder, "is a folder, not a settings file");
+    if (status.type() != std::filesystem::file_type::regular)
+        return Failed(file, Problem::Unreadable, "is not a regular file");
+
+    std::string text;
+    if (std::string why; !ReadAll(file, text, why))
+        return Failed(file, Problem::Unreadable, "cannot be read (" + why + ")");
+
+    nlohmann::json document;
+    try {
+        document = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        if (text.find_first_not_of(" \t\r\n") == std::string::npos)
+            return Failed(file, Problem::InvalidJson, "is empty, not JSON settings");
+        return Failed(file, Problem::InvalidJson,
+                      "not valid JSON at " + PositionOf(text, e.byte) + " (" + ParseDetail(e) + ")");
     }
-    return settings;
+    if (!document.is_object()) {
+        return Failed(file, Problem::NotAnObject,
+                      std::string("holds a JSON ") + document.type_name() + ", not an object of settings");
+    }
+    ReadResult result;
+    engine::FromJson(document, result.settings, file.string());
+    return result;
+}
+
+DeploymentSettings DeploymentSettings::Load(const std::filesystem::path& file) {
+    ReadResult read = Read(file);
+    if (read.problem != Problem::None && read.problem != Problem::Missing)
+        engine::Log::Warning(TAG, read.message + "; using the built-in defaults");
+    return std::move(read.settings);
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <filesystem>
-#include <optional>
 #include <string>
 
 #include "framework/CVGameConfig.h"
@@ -17,8 +16,28 @@ struct DeploymentSettings {
     std::string SaveFilePassword;
 
     static CVGameConfigSceneData DefaultGameConfig();
-    /// Reads the file; a missing file gives the defaults, a malformed one the defaults with
-    /// a log line.
+
+    /// What stood in the way of reading a settings file.
+    enum class Problem { None, Missing, IsFolder, Unreadable, InvalidJson, NotAnObject };
+
+    /// The outcome of reading a settings file: the settings (the defaults unless the file was
+    /// read), and when it could not be read, what was wrong, in words that name the file.
+    struct ReadResult;
+
+    /// Reads the file. Fields of the wrong type keep their defaults with a log line each.
+    static ReadResult Read(const std::filesystem::path& file);
+    /// Reads the settings folder's own file: a missing file gives the defaults quietly, any
+    /// other problem the defaults with a warning.
     static DeploymentSettings Load(const std::filesystem::path& file);
 };
 ENGINE_RECORD(DeploymentSettings, GameConfig, SaveFilePassword)
+
+struct DeploymentSettings::ReadResult {
+    DeploymentSettings settings;
+    Problem problem = Problem::None;
+    /// Empty when read; else, for example, "/home/me/s.json: not valid JSON at line 3,
+    /// column 7 (...)" or "/home/me/s.json: no such file".
+    std::string message;
+
+    bool ok() const { return problem == Problem::None; }
+};

@@ -25,8 +25,6 @@ void GameInitializer::UpdateLoadingPercent(float percent) {
     m_txtLoadingPercent = std::to_string(static_cast<int>(percent * 100.0f)) + "%";
     if (TxtLoadingPercent != nullptr)
         TxtLoadingPercent->SetText(m_txtLoadingPercent);
-    if (Hooks.LoadingPercentShown)
-        Hooks.LoadingPercentShown(percent);
 }
 
 void GameInitializer::AddLoadingPercent(float percent) {
@@ -55,8 +53,7 @@ engine::Routine GameInitializer::IEWaitToStart() {
 }
 
 engine::Routine GameInitializer::LoadMenuHome() {
-    if (Hooks.LogEventAccumulated)
-        Hooks.LogEventAccumulated("game_open");
+    services::Analytics().LogEventAccumulated("game_open");
     UpdateLoadingPercent(0.5f);
     std::shared_ptr<engine::AsyncOperation> op = engine::SceneManager::LoadSceneAsync(SceneID::MenuHome);
     if (op == nullptr) {
@@ -86,8 +83,7 @@ engine::Routine GameInitializer::LoadMenuHome() {
 engine::Routine GameInitializer::StartFirstGame() {
     if (engine::PlayerPrefs::GetInt(CVPlayerPrefsDefine::FIRST_TIME_JOIN_GAME, 0) == 0) {
         engine::PlayerPrefs::SetInt(CVPlayerPrefsDefine::FIRST_TIME_JOIN_GAME, 1);
-        if (Hooks.LogEvent)
-            Hooks.LogEvent("first_game_open");
+        services::Analytics().LogEvent("first_game_open");
     }
     UpdateLoadingPercent(0.8f);
     co_await IEWaitAdsSDKInitialize();
@@ -123,16 +119,10 @@ bool GameInitializer::StartSongFirstGame() {
     return true;
 }
 
-bool GameInitializer::IsAdsSDKReady() const {
-    if (Hooks.IsAdsSDKReady)
-        return Hooks.IsAdsSDKReady();
-    return services::Ads().IsConsentCompleted();
-}
-
 engine::Routine GameInitializer::IEWaitAdsSDKInitialize() {
     for (;;) {
         co_await engine::WaitForSeconds(TIME_STEP_WAITING);
-        if (IsAdsSDKReady())
+        if (services::Ads().IsInitSDKSuccess())
             co_return;
         // A failed SDK start is never retried, so this wait shares the start-up budget.
         m_timeWaiting += TIME_STEP_WAITING;
@@ -159,8 +149,7 @@ engine::Routine GameInitializer::IEWaitRemoteConfig() {
     for (;;) {
         co_await engine::WaitForSeconds(TIME_STEP_WAITING);
         m_timeWaiting += TIME_STEP_WAITING;
-        const bool loaded = Hooks.IsLoadRemoteCompleted ? Hooks.IsLoadRemoteCompleted() : true;
-        if (loaded || m_timeWaiting >= limit)
+        if (services::Analytics().IsLoadRemoteCompleted() || m_timeWaiting >= limit)
             co_return;
     }
 }
@@ -175,9 +164,8 @@ engine::Routine GameInitializer::IEShowAppOpenAds() {
     for (;;) {
         co_await engine::WaitForSeconds(TIME_STEP_WAITING);
         m_timeWaiting += TIME_STEP_WAITING;
-        if (Hooks.IsAppOpenAdsLoaded && Hooks.IsAppOpenAdsLoaded()) {
-            if (Hooks.ShowAppOpenAds)
-                Hooks.ShowAppOpenAds();
+        if (services::Ads().IsAppOpenAdsLoaded()) {
+            services::Ads().ShowAppOpenAds();
             co_return;
         }
         if (m_timeWaiting > TIME_WAITING)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -17,9 +16,10 @@
 ///   catalogue, then the first song (or the tutorial) through the loading scene. When the
 ///   catalogue holds neither first song, the home path is taken instead.
 ///
-/// The ads-SDK wait, the remote-configuration wait and the app-open wait share one budget
-/// (`m_timeWaiting`), so start-up never hangs on a missing SDK: once TIME_WAITING is spent,
-/// start-up goes on without ads.
+/// The ads-SDK wait ends when the ads service reports its SDK started, the remote-configuration
+/// wait when the analytics service reports the remote configuration in; the app-open ad comes
+/// from the ads service. The three waits share one budget (`m_timeWaiting`), so start-up never
+/// hangs on a missing SDK: once TIME_WAITING is spent, start-up goes on without ads.
 class GameInitializer : public engine::Component {
 public:
     static constexpr std::string_view LOG_TAG = "[GameInit] ";
@@ -27,23 +27,6 @@ public:
     static constexpr float TIME_WAITING = 6.8f;
     /// The polling step of every wait.
     static constexpr float TIME_STEP_WAITING = 0.2f;
-
-    /// Calls into subsystems wired in from outside; each may be left unset.
-    struct GameInitializerHooks {
-        /// The ads SDK has started. Unset: the game manager's consent step has completed.
-        std::function<bool()> IsAdsSDKReady;
-        /// Remote configuration has arrived. Unset: true (the built-in copy is in use).
-        std::function<bool()> IsLoadRemoteCompleted;
-        /// An app-open ad is loaded and can be shown. Unset: false.
-        std::function<bool()> IsAppOpenAdsLoaded;
-        std::function<void()> ShowAppOpenAds;
-        /// Analytics: an accumulated event and a plain event, without parameters.
-        std::function<void(std::string_view eventName)> LogEventAccumulated;
-        std::function<void(std::string_view eventName)> LogEvent;
-        /// Called with each loading value shown (0 to 1).
-        std::function<void(float percent)> LoadingPercentShown;
-    };
-    static inline GameInitializerHooks Hooks;
 
     // Scene-set widgets; either may be absent.
     engine::Image* LoadingBar = nullptr;
@@ -76,7 +59,6 @@ protected:
 
 private:
     engine::Routine IEWaitToStart();
-    bool IsAdsSDKReady() const;
 
     float m_timeWaiting = 0.0f;
     float m_currentLoadingPercent = 0.0f;

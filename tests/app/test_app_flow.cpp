@@ -5,12 +5,13 @@
 #include <string>
 
 #include "app/scenes/BuildList.h"
-#include "app/scenes/GameWiring.h"
 #include "app/scenes/HeadlessDemo.h"
 #include "app/settings/DeploymentSettings.h"
+#include "app/startup/AppServices.h"
 #include "framework/CVGameConfig.h"
 #include "framework/CVPlayerPrefsDefine.h"
 #include "framework/SceneID.h"
+#include "gameplay/GlimmersetGamePlay.h"
 #include "gameplay/SongViewFlags.h"
 #include "gameplay/TQ_ResultController.h"
 #include "gameplay/TQ_UISongListItem.h"
@@ -23,6 +24,7 @@
 #include "platform/runtime/SceneManager.h"
 #include "platform/runtime/World.h"
 #include "platform/storage/SaveFileStore.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RecyclingListView.h"
 #include "profile/GameManager.h"
@@ -36,9 +38,9 @@ int ActiveScene() {
     return engine::SceneManager::GetActiveScene().buildIndex;
 }
 
-/// One launch of the game on the device's data folder: the build list as the game registers
-/// it, the auto-play switch on (the start tile is still tapped, by the headless demo), and
-/// the first scene. Ending the launch stores the preferences, as the game does on exit.
+/// One launch of the game on the device's data folder: the app's services, the build list as
+/// the game registers it, the first scene, and the headless demo playing each song by touch.
+/// Ending the launch stores the preferences, as the game does on exit.
 class Launch {
 public:
     explicit Launch(const std::filesystem::path& dataDir) : m_runtime(1.0f / 60.0f, dataDir) {
@@ -46,15 +48,14 @@ public:
         SongViewFlags::IsTabSearchEnable = false;
         SongViewFlags::IsSongCustomCover = false;
         UIMenuHomeController::m_CountOpenHomeScene = 0;
-        DeploymentSettings settings;
-        settings.GameConfig.DebugConfig.IsAutoPlay = true;
-        WireGameHooks();
-        RegisterBuildList(settings);
+        RegisterBuildList(DeploymentSettings{});
         engine::World::Get().SwapScene(SceneID::SplashScreen);
-        engine::GameObject::Create("HeadlessDemo")->AddComponent<HeadlessDemo>()->DrivesMenus = false;
+        m_demo = engine::GameObject::Create("HeadlessDemo")->AddComponent<HeadlessDemo>();
+        m_demo->DrivesMenus = false;
     }
     ~Launch() { engine::PlayerPrefs::Save(); }
     testsupport::HeadlessRuntime& runtime() { return m_runtime; }
+    HeadlessDemo& demo() { return *m_demo; }
 
     /// Steps until the scene is active; false when it did not come within `seconds`.
     bool Reach(int scene, double seconds) {
@@ -62,8 +63,30 @@ public:
                                    static_cast<int>(seconds * 60.0));
     }
 
+    /// Steps to the result screen and checks that it shows a song played well by touch:
+    /// three stars, every tile pressed in the perfect band, and the score of those presses.
+    void ExpectPlayedWellByTouch(int songID) {
+        ASSERT_TRUE(Reach(SceneID::GameResult, 240)) << "the song ends and its result is shown";
+        GameManager* gm = GameManager::Instance();
+        const int tiles = GlimmersetGamePlay::CountListTileData;
+        ASSERT_GT(tiles, 0);
+        EXPECT_GE(m_demo->Presses(), tiles) << "every tile was pressed by a touch";
+        EXPECT_EQ(GlimmersetGamePlay::NumTileConsumed, tiles);
+        EXPECT_EQ(GlimmersetGamePlay::NumPerfectTiles, tiles);
+        EXPECT_GE(gm->Song_CurrentScore, 3 * tiles) << "three points per perfect press";
+        EXPECT_EQ(gm->Song_CurrentStar, 3);
+        Step(1);
+        auto* result = engine::FindObjectOfType<TQ_ResultController>();
+        ASSERT_NE(result, nullptr);
+        const std::string perfect = std::to_string(tiles) + "/" + std::to_string(tiles);
+        EXPECT_EQ(result->m_txtPerfect->text, "Perfect: " + perfect) << "song " << songID;
+    }
+    void Step(int frames) { m_runtime.Step(frames); }
+
 private:
     testsupport::HeadlessRuntime m_runtime;
+    AppServices m_services;
+    HeadlessDemo* m_demo = nullptr;
 };
 
 std::optional<UserDataModel> SavedProfile() {
@@ -93,7 +116,7 @@ void Click(testsupport::HeadlessRuntime& runtime, engine::GameObject* button) {
     runtime.Step();
 }
 
-TEST(AppFlowTest, FirstLaunchPlaysTheFirstSongAndTheNextLaunchPlaysFromHome) {
+TEST(AppFlowTest, FirstLaunchPlaysTheFirstSongByTouchAndTheNextLaunchPlaysFromHome) {
     testsupport::TempDir device;
     const std::filesystem::path data = device.path() / "data";
 
@@ -103,8 +126,9 @@ TEST(AppFlowTest, FirstLaunchPlaysTheFirstSongAndTheNextLaunchPlaysFromHome) {
         GameManager* gm = GameManager::Instance();
         ASSERT_NE(gm->CurrentSong, nullptr);
         EXPECT_EQ(gm->CurrentSong->ID, 1);
-        ASSERT_TRUE(first.Reach(SceneID::GameResult, 240)) << "the song ends and its result is shown";
-        EXPECT_EQ(gm->Song_CurrentStar, 3);
+        first.ExpectPlayedWellByTouch(1);
+        if (HasFatalFailure())
+            return;
         first.runtime().StepSeconds(1.0);  // the result screen's save goes out
         std::optional<UserDataModel> saved = SavedProfile();
         ASSERT_TRUE(saved.has_value());
@@ -143,7 +167,9 @@ TEST(AppFlowTest, FirstLaunchPlaysTheFirstSongAndTheNextLaunchPlaysFromHome) {
         Click(second.runtime(), item->m_btnPlay);
         ASSERT_TRUE(second.Reach(SceneID::MainGame, 10));
         EXPECT_EQ(GameManager::Instance()->CurrentSong->ID, 2);
-        ASSERT_TRUE(second.Reach(SceneID::GameResult, 240));
+        second.ExpectPlayedWellByTouch(2);
+        if (HasFatalFailure())
+            return;
         second.runtime().StepSeconds(1.0);
         std::optional<UserDataModel> saved = SavedProfile();
         ASSERT_TRUE(saved.has_value());

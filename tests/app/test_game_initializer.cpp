@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "app/scenes/SplashScene.h"
+#include "app/startup/GameInitializer.h"
 #include "framework/CVGameConfig.h"
 #include "framework/CVPlayerPrefsDefine.h"
 #include "framework/CVSceneManager.h"
@@ -16,11 +18,11 @@
 #include "platform/runtime/PlayerPrefs.h"
 #include "platform/runtime/SceneManager.h"
 #include "platform/runtime/World.h"
-#include "app/startup/GameInitializer.h"
 #include "profile/GameManager.h"
 #include "tests/profile/CatalogueTestSupport.h"
 #include "profile/ProfileManager.h"
 #include "profile/UserProfileDatabase.h"
+#include "tests/support/FakeServices.h"
 #include "tests/support/Headless.h"
 
 namespace {
@@ -29,13 +31,33 @@ constexpr const char* CATALOGUE = R"({"Version": 1, "MinVersionSupport": 0, "Lis
     {"ID": 1, "Name": "one", "SongNameDownload": "one", "IsLocal": true},
     {"ID": 2, "Name": "two", "SongNameDownload": "two"}]})";
 
-/// A first scene over a scratch built-in folder holding a two-song catalogue (1 and 2): the
-/// test writes the built-in remote configuration, sets the launch state and starts the
-/// controller; analytics and loading values are recorded through the hooks, and the song loads
-/// read back from the sound manager. One launcher is one launch of the app.
+/// Ads whose app-open ad is polled: each poll is counted.
+class PolledAds : public testsupport::FakeAds {
+public:
+    bool IsAppOpenAdsLoaded() const override {
+        ++appOpenPolls;
+        return appOpenLoaded;
+    }
+    mutable int appOpenPolls = 0;
+};
+
+/// Analytics whose remote configuration arrives at a chosen poll (0: never).
+class PolledRemote : public testsupport::FakeAnalytics {
+public:
+    bool IsLoadRemoteCompleted() const override {
+        ++remotePolls;
+        return remoteReadyAtPoll != 0 && remotePolls >= remoteReadyAtPoll;
+    }
+    int remoteReadyAtPoll = 1;
+    mutable int remotePolls = 0;
+};
+
+/// The first scene as the game builds it, over a scratch built-in folder holding a two-song
+/// catalogue (1 and 2): the test writes the built-in remote configuration, sets the launch
+/// state and starts the scene. Outside services are fakes; the loading text is read after
+/// every frame and song loads are read back from the sound manager. One launcher is one launch of the app.
 struct Launcher {
     Launcher() {
-        GameInitializer::Hooks = {};
         GameManager::IsPlayingTutorialSong = false;
         UserProfileDatabase::Instance();          // the avatar table comes from the real assets
         m_logEnabled = engine::Log::IsEnabled();  // the configuration component switches it off
@@ -47,50 +69,54 @@ struct Launcher {
         for (int index : {SceneID::SplashScreen, SceneID::LoadingScene, SceneID::MenuHome, SceneID::MainGame})
             engine::SceneManager::Register(index, "scene" + std::to_string(index), [] {});
         engine::World::Get().SwapScene(SceneID::SplashScreen);
-        GameInitializer::Hooks.LogEvent = [this](std::string_view name) { events.emplace_back(name); };
-        GameInitializer::Hooks.LogEventAccumulated = [this](std::string_view name) {
-            events.push_back("accumulated:" + std::string(name));
-        };
-        GameInitializer::Hooks.LoadingPercentShown = [this](float) {
-            const std::string& text = initializer->LoadingPercentText();
-            if (shown.empty() || shown.back() != text)
-                shown.push_back(text);
-        };
     }
     ~Launcher() {
-        GameInitializer::Hooks = {};
         GameManager::IsPlayingTutorialSong = false;
         engine::Paths::SetAssetsDir(m_previousAssets);
         UserProfileDatabase::ReloadForTesting();
         engine::Log::SetEnabled(m_logEnabled);
     }
-    /// Starts the controller with this built-in remote configuration and scene-set first song.
+    /// Builds the first scene with this built-in remote configuration and scene-set first song.
     void Launch(const std::string& remoteJson, int sceneFirstSong = 2, bool waitRemote = true) {
         engine::files::WriteFileAtomic(assets.path() / "RemoteConfigData.json", remoteJson);
         CVGameConfigSceneData data;
         data.FirstSongID = sceneFirstSong;
         data.IsWaitRemoteConfigLoaded = waitRemote;
-        engine::GameObject::Create("CVGameConfig")->AddComponent<CVGameConfig>(data);
-        initializer = engine::GameObject::Create("GameInitializer")->AddComponent<GameInitializer>();
+        initializer = BuildSplashScene(data);
         // The controller goes with the first scene; kept here so its counters can be read after.
         engine::DontDestroyOnLoad(initializer->gameObject());
     }
     int ActiveScene() const { return engine::SceneManager::GetActiveScene().buildIndex; }
+    /// Steps until `done()`, noting each loading text the frames show.
+    template <class F>
+    bool StepUntil(F&& done, int maxFrames = 2000) {
+        return runtime.StepUntil(
+            [&] {
+                const std::string& text = initializer->TxtLoadingPercent->text;
+                if (shown.empty() || shown.back() != text)
+                    shown.push_back(text);
+                return done();
+            },
+            maxFrames);
+    }
     /// Steps until the home scene is in or a song was asked for through the loading scene.
     bool RunToNextScene() {
-        return runtime.StepUntil(
-            [this] { return ActiveScene() == SceneID::MenuHome || ActiveScene() == SceneID::LoadingScene; },
-            2000);
+        return StepUntil(
+            [this] { return ActiveScene() == SceneID::MenuHome || ActiveScene() == SceneID::LoadingScene; });
     }
-    int Count(const std::string& event) const {
-        return static_cast<int>(std::count(events.begin(), events.end(), event));
+    bool RunOffTheFirstScene(int maxFrames = 2000) {
+        return StepUntil([this] { return ActiveScene() != SceneID::SplashScreen; }, maxFrames);
     }
 
     testsupport::HeadlessRuntime runtime{0.05f};
     testsupport::TempDir assets;
     testsupport::LogCapture log;
+    testsupport::FakeServices fakes;
+    PolledAds ads;
+    PolledRemote analytics;
+    services::ScopedService<services::IAds> adsService{ads};
+    services::ScopedService<services::IAnalytics> analyticsService{analytics};
     GameInitializer* initializer = nullptr;
-    std::vector<std::string> events;
     std::vector<std::string> shown;
     std::filesystem::path m_previousAssets;
     bool m_logEnabled = true;
@@ -102,9 +128,10 @@ TEST(GameInitializerTest, FirstLaunchMarksTheLaunchAndStartsTheRemoteFirstSong) 
     ASSERT_TRUE(l.RunToNextScene());
     EXPECT_EQ(l.ActiveScene(), SceneID::LoadingScene);
     EXPECT_EQ(engine::PlayerPrefs::GetInt(CVPlayerPrefsDefine::FIRST_TIME_JOIN_GAME), 1);
-    EXPECT_EQ(l.Count("first_game_open"), 1);
-    EXPECT_EQ(l.Count("accumulated:game_open"), 0);
-    EXPECT_EQ(l.shown, (std::vector<std::string>{"15%", "60%", "80%"}));
+    EXPECT_EQ(l.analytics.Count("first_game_open"), 1);
+    EXPECT_EQ(l.analytics.Count("accumulated:game_open"), 0);
+    // The scene is built showing 0 %; the first frame's 15 % gives way to 60 % within that frame.
+    EXPECT_EQ(l.shown, (std::vector<std::string>{"0%", "60%", "80%"}));
     GameManager* gm = GameManager::Instance();
     ASSERT_NE(gm->CurrentSong, nullptr);
     EXPECT_EQ(gm->CurrentSong->ID, 1);
@@ -124,10 +151,11 @@ TEST(GameInitializerTest, LaterLaunchTakesTheHomePathWithTheBarFromFiftyToHundre
     l.Launch(R"({"FirstSongID": 1})");
     ASSERT_TRUE(l.RunToNextScene());
     EXPECT_EQ(l.ActiveScene(), SceneID::MenuHome);
-    EXPECT_EQ(l.events, (std::vector<std::string>{"accumulated:game_open"}));
+    EXPECT_EQ(l.analytics.Count("accumulated:game_open"), 1);
+    EXPECT_EQ(l.analytics.Count("first_game_open"), 0);
     ASSERT_GE(l.shown.size(), 5u);
     EXPECT_EQ((std::vector<std::string>(l.shown.begin(), l.shown.begin() + 3)),
-              (std::vector<std::string>{"15%", "60%", "50%"}));
+              (std::vector<std::string>{"0%", "60%", "50%"}));
     EXPECT_EQ(l.shown[l.shown.size() - 2], "90%");
     EXPECT_EQ(l.shown.back(), "100%");
     EXPECT_FALSE(GameManager::Instance()->ListSong.ListSong.empty()) << "the catalogue is loaded";
@@ -142,7 +170,8 @@ TEST(GameInitializerTest, PendingTutorialTakesTheFirstGamePathAgainAndLogsNothin
     l.Launch(R"({"FirstSongID": 2, "NeedTutorialSong": true})");
     ASSERT_TRUE(l.RunToNextScene());
     EXPECT_EQ(l.ActiveScene(), SceneID::LoadingScene);
-    EXPECT_TRUE(l.events.empty());
+    EXPECT_EQ(l.analytics.Count("first_game_open"), 0);
+    EXPECT_EQ(l.analytics.Count("accumulated:game_open"), 0);
     EXPECT_TRUE(GameManager::IsPlayingTutorialSong);
     ASSERT_NE(GameManager::Instance()->CurrentSong, nullptr);
     EXPECT_EQ(GameManager::Instance()->CurrentSong->ID, 2);
@@ -167,9 +196,8 @@ TEST(GameInitializerTest, FirstSongFallsBackToTheSceneSetOneThenToHome) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Launcher l;
-        l.events.clear();
         l.Launch(R"({"FirstSongID": )" + std::to_string(c.remoteSong) + "}", c.sceneSong);
-        ASSERT_TRUE(l.runtime.StepUntil([&l] { return l.ActiveScene() != SceneID::SplashScreen; }, 2000));
+        ASSERT_TRUE(l.RunOffTheFirstScene());
         GameManager* gm = GameManager::Instance();
         if (c.expectedSong == 0) {
             EXPECT_EQ(l.ActiveScene(), SceneID::MenuHome);
@@ -199,21 +227,12 @@ TEST(GameInitializerTest, RemoteAndAppOpenWaitsShareTheBudgetPollByPoll) {
         SCOPED_TRACE(c.name);
         Launcher l;
         engine::PlayerPrefs::SetInt(CVPlayerPrefsDefine::FIRST_TIME_JOIN_GAME, 1);
-        int remotePolls = 0;
-        int appOpenPolls = 0;
-        GameInitializer::Hooks.IsAdsSDKReady = [] { return true; };
-        GameInitializer::Hooks.IsLoadRemoteCompleted = [&] {
-            ++remotePolls;
-            return c.remoteReadyAtPoll != 0 && remotePolls >= c.remoteReadyAtPoll;
-        };
-        GameInitializer::Hooks.IsAppOpenAdsLoaded = [&] {
-            ++appOpenPolls;
-            return false;
-        };
+        l.analytics.remoteReadyAtPoll = c.remoteReadyAtPoll;
         l.Launch(R"({"AppOpenEnableGameOpen": true})");
-        ASSERT_TRUE(l.runtime.StepUntil([&l] { return l.ActiveScene() == SceneID::MenuHome; }, 2000));
-        EXPECT_EQ(remotePolls, c.expectedRemotePolls);
-        EXPECT_EQ(appOpenPolls, c.expectedAppOpenPolls);
+        ASSERT_TRUE(l.StepUntil([&l] { return l.ActiveScene() == SceneID::MenuHome; }));
+        EXPECT_EQ(l.analytics.remotePolls, c.expectedRemotePolls);
+        EXPECT_EQ(l.ads.appOpenPolls, c.expectedAppOpenPolls);
+        EXPECT_EQ(l.ads.appOpenShows, 0);
         EXPECT_GT(l.initializer->TimeWaiting(), GameInitializer::TIME_WAITING);
     }
 }
@@ -237,13 +256,11 @@ TEST(GameInitializerTest, LoadedAppOpenAdIsShownOnlyWhenTheRemoteAllowsIt) {
         SCOPED_TRACE(c.name);
         Launcher l;
         engine::PlayerPrefs::SetInt(CVPlayerPrefsDefine::FIRST_TIME_JOIN_GAME, c.firstLaunch ? 0 : 1);
-        int shows = 0;
-        GameInitializer::Hooks.IsAppOpenAdsLoaded = [] { return true; };
-        GameInitializer::Hooks.ShowAppOpenAds = [&] { ++shows; };
+        l.ads.appOpenLoaded = true;
         l.Launch(c.remote);
-        ASSERT_TRUE(l.runtime.StepUntil([&l] { return l.ActiveScene() != SceneID::SplashScreen; }, 2000));
+        ASSERT_TRUE(l.RunOffTheFirstScene());
         EXPECT_EQ(l.ActiveScene(), c.firstLaunch ? SceneID::LoadingScene : SceneID::MenuHome);
-        EXPECT_EQ(shows, c.expectedShows);
+        EXPECT_EQ(l.ads.appOpenShows, c.expectedShows);
     }
 }
 
@@ -253,16 +270,14 @@ TEST(GameInitializerTest, ANeverReadyAdsSdkStillReachesTheNextSceneWithoutAds) {
         Launcher l;
         testsupport::LogCapture launchLog;
         engine::PlayerPrefs::SetInt(CVPlayerPrefsDefine::FIRST_TIME_JOIN_GAME, firstLaunch ? 0 : 1);
-        int shows = 0;
-        GameInitializer::Hooks.IsAdsSDKReady = [] { return false; };
-        GameInitializer::Hooks.IsAppOpenAdsLoaded = [] { return true; };
-        GameInitializer::Hooks.ShowAppOpenAds = [&] { ++shows; };
+        l.ads.sdkReady = false;
+        l.ads.appOpenLoaded = true;
         l.Launch(R"({"FirstSongID": 1, "AppOpenEnableGameOpen": true, "AppOpenEnableFirstTime": true})");
         // About 7 s of budget plus the fixed pauses; 20 s of frames is far more than enough.
-        ASSERT_TRUE(l.runtime.StepUntil([&l] { return l.ActiveScene() != SceneID::SplashScreen; }, 400));
+        ASSERT_TRUE(l.RunOffTheFirstScene(400));
         EXPECT_EQ(l.ActiveScene(), firstLaunch ? SceneID::LoadingScene : SceneID::MenuHome);
         EXPECT_TRUE(l.initializer->IsContinuedWithoutAds());
-        EXPECT_EQ(shows, 0) << "no ad is l.shown once start-up went on without the SDK";
+        EXPECT_EQ(l.ads.appOpenShows, 0) << "no ad is shown once start-up went on without the SDK";
         EXPECT_TRUE(launchLog.Contains("going on without ads", engine::LogLevel::Warning));
     }
 }
@@ -270,15 +285,11 @@ TEST(GameInitializerTest, ANeverReadyAdsSdkStillReachesTheNextSceneWithoutAds) {
 TEST(GameInitializerTest, RemoteWaitIsSkippedWhenTheSceneSetSaysSo) {
     Launcher l;
     engine::PlayerPrefs::SetInt(CVPlayerPrefsDefine::FIRST_TIME_JOIN_GAME, 1);
-    int remotePolls = 0;
-    GameInitializer::Hooks.IsLoadRemoteCompleted = [&] {
-        ++remotePolls;
-        return false;
-    };
+    l.analytics.remoteReadyAtPoll = 0;
     l.Launch("{}", 2, false);
     ASSERT_TRUE(l.RunToNextScene());
     EXPECT_EQ(l.ActiveScene(), SceneID::MenuHome);
-    EXPECT_EQ(remotePolls, 0);
+    EXPECT_EQ(l.analytics.remotePolls, 0);
     EXPECT_LT(l.initializer->TimeWaiting(), 0.1f);
 }
 

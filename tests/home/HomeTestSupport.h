@@ -25,6 +25,7 @@
 #include "platform/ui/UIFactory.h"
 #include "profile/GameManager.h"
 #include "profile/ProfileManager.h"
+#include "tests/support/FakeServices.h"
 #include "tests/support/Headless.h"
 
 namespace hometest {
@@ -52,7 +53,7 @@ inline std::vector<CatalogueEntry> DefaultCatalogue() {
 }
 
 /// A fresh headless runtime per test with the home scene (2) registered, a profile in the
-/// runtime's data folder and a catalogue set by hand. The run-wide flags and counter of the
+/// runtime's data folder, a catalogue set by hand and fake outside services. The run-wide flags and counter of the
 /// home controller are reset, as at the start of a run.
 class HomeTest : public ::testing::Test {
 protected:
@@ -64,7 +65,6 @@ protected:
     }
 
     static void ResetStatics() {
-        UIMenuHomeController::Hooks = {};
         UIMenuHomeController::m_CountOpenHomeScene = 0;
         UIMenuHomeController::FirstTabShow = HomeTab::Home;
         UIMenuHomeController::IsTabSearchOpening = false;
@@ -153,6 +153,7 @@ protected:
             std::string(path), [name](engine::Transform* parent) { return engine::ui::Fill(parent, name); });
     }
 
+    testsupport::FakeServices fakes;
     std::unique_ptr<testsupport::HeadlessRuntime> runtime;
     HomeSceneObjects scene;
     ProfileManager* pm = nullptr;

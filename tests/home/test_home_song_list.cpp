@@ -191,10 +191,6 @@ TEST_F(HomeTest, HomeControllerSetsTheSongViewFlagsAndListsFollowTheCoverFlag) {
 // Arrival steps and the rate-us prompt
 
 TEST_F(HomeTest, FirstFrameRunsTheArrivalSteps) {
-    int banners = 0;
-    std::vector<std::string> events;
-    UIMenuHomeController::Hooks.ShowBanner = [&] { ++banners; };
-    UIMenuHomeController::Hooks.LogEvent = [&](std::string_view e) { events.emplace_back(e); };
     std::vector<int> previewed;
     SoundManager::Hooks.DailySongID = [] { return 4; };
     SoundManager::Hooks.FindSong = [&](int id) -> std::optional<SongDataModel> {
@@ -204,8 +200,8 @@ TEST_F(HomeTest, FirstFrameRunsTheArrivalSteps) {
     UIMenuHomeController::FirstTabShow = HomeTab::PK;
 
     OpenHome();
-    EXPECT_EQ(banners, 1);
-    EXPECT_EQ(events, std::vector<std::string>{"scene_menuhome_open"});
+    EXPECT_EQ(fakes.ads.bannerShows, 1);
+    EXPECT_EQ(fakes.analytics.Count("scene_menuhome_open"), 1);
     EXPECT_EQ(previewed, std::vector<int>{4});
     EXPECT_EQ(UIMenuHomeController::FirstTabShow, HomeTab::Home);
     EXPECT_FALSE(scene.controller->m_boardNavigation->activeSelf());
