@@ -289,6 +289,23 @@ TEST_F(SongListLikeTest, ATapOnAButtonsLabelClicksTheButtonAndTapsOnTheRowDoNot)
     EXPECT_EQ(clicked, (std::vector<int>{0, 1}));
 }
 
+TEST_F(WidgetTest, TextsAreHitTargetsUnlessMadeDecorative) {
+    // A button drawn only as its text, and a decorative caption over a second button.
+    auto* link = ui::Rect(&canvas->transform(), "link", {0, 300}, {400, 100});
+    auto* linkButton = link->AddComponent<engine::Button>();
+    ui::AddText(ui::Fill(&link->transform(), "Label"), "More songs", 40);
+    engine::Button* under = ui::MakeButton(&canvas->transform(), "under", {0, -300}, {400, 100}, "", "");
+    engine::Text* caption = ui::AddText(ui::Rect(&canvas->transform(), "caption", {0, -300}, {400, 100}), "New", 40);
+    caption->raycastTarget = false;
+    int linkClicks = 0, underClicks = 0;
+    linkButton->onClick.AddListener([&] { ++linkClicks; });
+    under->onClick.AddListener([&] { ++underClicks; });
+    Tap({540, 1260});
+    Tap({540, 660});
+    EXPECT_EQ(linkClicks, 1) << "the text is what the pointer hits, and the click goes up to its button";
+    EXPECT_EQ(underClicks, 1) << "a decorative text lets the tap through";
+}
+
 TEST_F(WidgetTest, AButtonsLabelKeepsAMarginInsideTheButton) {
     engine::Button* button = ui::MakeButton(&canvas->transform(), "b", {0, 0}, {200, 110}, "", "Unlock");
     const engine::Rect outer = button->GetComponent<engine::RectTransform>()->CanvasRect();
