@@ -179,6 +179,8 @@ void SdlRenderer::DrawBars() {
 
 void SdlRenderer::DrawFrame() {
     SyncTarget();
+    // Drawing only reads the layout.
+    RectTransform::ReadOnlyLayout drawing;
     DrawBars();
     m_covering = true;
     m_covered.clear();

@@ -143,7 +143,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const std::string& title, int width, 
     bool software = WantSoftware();
     if (!software) {
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-        if (renderer != nullptr && IsSoftwareGl(renderer)) {
+        if (renderer != nullptr && !EnvIs("VELOURIN_RENDERER", "accelerated") && IsSoftwareGl(renderer)) {
             Log::Info(TAG, "the accelerated renderer is software GL: drawing into the framebuffer instead");
             SDL_DestroyRenderer(renderer);
             renderer = nullptr;

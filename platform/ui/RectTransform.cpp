@@ -9,10 +9,27 @@ namespace {
 constexpr Vector2 DEFAULT_CANVAS{1080.0f, 1920.0f};
 
 uint64_t g_nextVersion = 0;
+// The read-only pass open now (0: none), and how deeply its scopes nest.
+uint64_t g_pass = 0;
+uint64_t g_lastPass = 0;
+int g_passDepth = 0;
 
 }  // namespace
 
+RectTransform::ReadOnlyLayout::ReadOnlyLayout() {
+    if (g_passDepth++ == 0)
+        g_pass = ++g_lastPass;
+}
+
+RectTransform::ReadOnlyLayout::~ReadOnlyLayout() {
+    if (--g_passDepth == 0)
+        g_pass = 0;
+}
+
 const RectTransform::Layout& RectTransform::Resolve() const {
+    if (g_pass != 0 && m_checkedInPass == g_pass)
+        return m_layout;
+    m_checkedInPass = g_pass;
     // The nearest element above, and the nearest canvas (which may sit on this object or on an
     // object between this one and the parent element); past the parent element the parent's
     // own layout knows the canvas.

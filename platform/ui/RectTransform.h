@@ -27,9 +27,20 @@ struct Rect {
 /// element's own layout values and scale, its parent element (and so, in turn, the whole
 /// chain above it), its canvas and the screen size. Asking for a rectangle checks that chain
 /// once per level and recomputes only the levels that changed, so the cost grows with the
-/// depth rather than multiplying at each level.
+/// depth rather than multiplying at each level. While a ReadOnlyLayout scope is open (a
+/// frame's drawing, a ray-cast), an element checked once is not checked again, so asking for
+/// every element of a tree costs in proportion to the number of elements.
 class RectTransform : public Component {
 public:
+    /// Promises that no layout value, scale, parent or screen size changes while it lives.
+    class ReadOnlyLayout {
+    public:
+        ReadOnlyLayout();
+        ~ReadOnlyLayout();
+        ReadOnlyLayout(const ReadOnlyLayout&) = delete;
+        ReadOnlyLayout& operator=(const ReadOnlyLayout&) = delete;
+    };
+
     Vector2 anchorMin{0.5f, 0.5f};
     Vector2 anchorMax{0.5f, 0.5f};
     Vector2 pivot{0.5f, 0.5f};
@@ -69,6 +80,7 @@ private:
     };
     const Layout& Resolve() const;
     mutable Layout m_layout;
+    mutable uint64_t m_checkedInPass = 0;
 };
 
 }  // namespace engine

@@ -166,6 +166,7 @@ bool UIEventSystem::MaskedArea(const Graphic& graphic, Rect& area, bool& clipped
 }
 
 Graphic* UIEventSystem::Raycast(Vector2 screenPosition) {
+    RectTransform::ReadOnlyLayout hitting;
     std::vector<Graphic*> order = CollectDrawOrder();
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         Graphic* g = *it;
@@ -179,6 +180,7 @@ Graphic* UIEventSystem::Raycast(Vector2 screenPosition) {
 }
 
 GameObject* UIEventSystem::HitObject(Vector2 screenPosition) {
+    RectTransform::ReadOnlyLayout hitting;
     std::vector<HitTarget> targets;
     for (Canvas* c : CanvasesInOrder())
         CollectTargets(c->gameObject(), targets, true);

@@ -133,6 +133,21 @@ TEST_F(UITest, KeptRectsFollowEveryChangeAboveThem) {
         engine::DestroyImmediate(k.canvas);
     }
     engine::Screen::SetSize(1080, 1920);
+
+    // A read-only pass (a frame's drawing) trusts what it checked once; once it closes, a
+    // change shows again.
+    Chain k = build();
+    {
+        RectTransform::ReadOnlyLayout drawing;
+        EXPECT_EQ(k.c->ScreenRect(), (Rect{200, 630, 50, 50}));
+    }
+    k.a->anchoredPosition.y = -100;
+    {
+        RectTransform::ReadOnlyLayout drawing;
+        EXPECT_EQ(k.c->ScreenRect(), (Rect{200, 530, 50, 50}));
+    }
+    k.a->anchoredPosition.y = 0;
+    EXPECT_EQ(k.c->ScreenRect(), (Rect{200, 630, 50, 50}));
 }
 
 TEST_F(UITest, RaycastFindsTheTopmostInDrawOrderAndRespectsGroups) {
