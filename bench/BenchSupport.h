@@ -2,6 +2,8 @@
 
 #include <stdlib.h>
 
+#include <cstdlib>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -89,11 +91,12 @@ public:
     std::shared_ptr<engine::ManualClock> clock;
 };
 
-/// An offscreen 540 × 960 renderer that draws at the end of every frame while it lives (the
-/// frame hooks are cleared by BenchRuntime's shutdown). Null, with the benchmark skipped, when
-/// no renderer can be made.
-inline std::unique_ptr<engine::SdlRenderer> DrawEveryFrame(benchmark::State& state) {
-    std::unique_ptr<engine::SdlRenderer> renderer = engine::SdlRenderer::CreateOffscreen(540, 960);
+/// An offscreen renderer (540 × 960 unless given; other shapes are boxed) that draws at the end
+/// of every frame while it lives (the frame hooks are cleared by BenchRuntime's shutdown).
+/// Null, with the benchmark skipped, when no renderer can be made.
+inline std::unique_ptr<engine::SdlRenderer> DrawEveryFrame(benchmark::State& state, int width = 540,
+                                                           int height = 960) {
+    std::unique_ptr<engine::SdlRenderer> renderer = engine::SdlRenderer::CreateOffscreen(width, height);
     if (renderer == nullptr) {
         state.SkipWithError("no offscreen renderer");
         return nullptr;
@@ -101,6 +104,12 @@ inline std::unique_ptr<engine::SdlRenderer> DrawEveryFrame(benchmark::State& sta
     engine::SdlRenderer* r = renderer.get();
     engine::Engine::SetHooks({{}, [r] { r->DrawFrame(); }});
     return renderer;
+}
+
+/// Saves the renderer's last frame as NAME.png in $VELOURIN_BENCH_SCREENSHOT_DIR, when set.
+inline void MaybeScreenshot(engine::SdlRenderer& renderer, const std::string& name) {
+    if (const char* dir = std::getenv("VELOURIN_BENCH_SCREENSHOT_DIR"))
+        renderer.SaveScreenshot(std::filesystem::path(dir) / (name + ".png"));
 }
 
 }  // namespace benchsupport

@@ -3,8 +3,10 @@
 // BM_HomeScrollFrame: one whole frame of the home scene while its song list scrolls by 40
 // units a frame through a 500-song catalogue (down to the end, then back up): the frame's
 // update (scroll, recycling of rows in and out of view, cells filled with ownership, stars,
-// favourite and preview state) and the offscreen render at 540 × 960. Goal: under 8 ms.
-// BM_HomeScrollUpdate is the same frame without the render.
+// favourite and preview state) and the offscreen render at 540 × 960. Goal: under 2.5 ms.
+// BM_HomeScrollUpdate is the same frame without the render. BM_HomeScrollFrameBoxed/W/H is
+// the frame on a W × H target, where the view is boxed (with VELOURIN_BENCH_SCREENSHOT_DIR set,
+// the last frame of each size is saved there).
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchSupport.h"
@@ -69,6 +71,22 @@ void BM_HomeScrollFrame(benchmark::State& state) {
     RunScroll(state, rt, StartHome(rt));
 }
 BENCHMARK(BM_HomeScrollFrame)->Unit(benchmark::kMillisecond)->Iterations(2000);
+
+void BM_HomeScrollFrameBoxed(benchmark::State& state) {
+    benchsupport::BenchRuntime rt;
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    std::unique_ptr<engine::SdlRenderer> renderer = benchsupport::DrawEveryFrame(state, w, h);
+    if (renderer == nullptr)
+        return;
+    RunScroll(state, rt, StartHome(rt));
+    benchsupport::MaybeScreenshot(*renderer, "home_" + std::to_string(w) + "x" + std::to_string(h));
+}
+BENCHMARK(BM_HomeScrollFrameBoxed)
+    ->Args({1280, 720})
+    ->Args({360, 1000})
+    ->Args({900, 700})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(500);
 
 void BM_HomeScrollUpdate(benchmark::State& state) {
     benchsupport::BenchRuntime rt;

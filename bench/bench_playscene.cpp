@@ -3,7 +3,9 @@
 // BM_PlaySceneFrame: one whole frame of the play scene mid-song on auto-play, with about
 // twenty tiles alive: the frame's update (play loop, speed controller, HUD, tile dressing,
 // routines) and the offscreen render at 540 × 960 (world sprites, then the HUD). Goal: under
-// 8 ms. BM_PlaySceneUpdate is the same frame without the render, to show the split.
+// 1.5 ms. BM_PlaySceneUpdate is the same frame without the render, to show the split.
+// BM_PlaySceneFrameBoxed/W/H is the frame on a W × H target, where the view is boxed (with
+// VELOURIN_BENCH_SCREENSHOT_DIR set, the last frame of each size is saved there).
 //
 // BM_PopupOpenClose: opening a popup of the scene's popup layer with a black background and
 // closing it again, with a frame (not timed) in between; the first opening builds the popup
@@ -94,6 +96,22 @@ void BM_PlaySceneFrame(benchmark::State& state) {
     RunFrames(state, rt, StartScene(rt, renderer.get()));
 }
 BENCHMARK(BM_PlaySceneFrame)->Unit(benchmark::kMillisecond)->Iterations(3000);
+
+void BM_PlaySceneFrameBoxed(benchmark::State& state) {
+    benchsupport::BenchRuntime rt;
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    std::unique_ptr<engine::SdlRenderer> renderer = benchsupport::DrawEveryFrame(state, w, h);
+    if (renderer == nullptr)
+        return;
+    RunFrames(state, rt, StartScene(rt, renderer.get()));
+    benchsupport::MaybeScreenshot(*renderer, "play_" + std::to_string(w) + "x" + std::to_string(h));
+}
+BENCHMARK(BM_PlaySceneFrameBoxed)
+    ->Args({1280, 720})
+    ->Args({360, 1000})
+    ->Args({900, 700})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1000);
 
 void BM_PlaySceneUpdate(benchmark::State& state) {
     benchsupport::BenchRuntime rt;

@@ -20,6 +20,12 @@ struct InputState {
     std::vector<std::pair<KeyCode, bool>> rawKeys;
     std::string rawText;
     std::string text;
+    Vector2 rawMouse;
+    bool rawMousePresent = false;
+    Vector2 rawScroll;
+    Vector2 mouse;
+    bool mousePresent = false;
+    Vector2 scroll;
 
     std::vector<Touch> touches;
     std::map<int, Vector2> deferredUps;  // press and release in one frame: release shows next frame
@@ -80,6 +86,34 @@ void Input::PushPointer(int fingerId, Vector2 position, PointerAction action) {
     S().rawPointers.push_back({fingerId, position, action});
 }
 
+Vector2 Input::mousePosition() {
+    return S().mouse;
+}
+bool Input::mousePresent() {
+    return S().mousePresent;
+}
+Vector2 Input::mouseScrollDelta() {
+    return S().scroll;
+}
+
+void Input::PushMousePosition(Vector2 position) {
+    std::lock_guard<std::mutex> lock(S().mutex);
+    S().rawMouse = position;
+    S().rawMousePresent = true;
+}
+
+void Input::PushMouseLeft() {
+    std::lock_guard<std::mutex> lock(S().mutex);
+    S().rawMousePresent = false;
+}
+
+void Input::PushScroll(Vector2 position, Vector2 delta) {
+    std::lock_guard<std::mutex> lock(S().mutex);
+    S().rawMouse = position;
+    S().rawMousePresent = true;
+    S().rawScroll = S().rawScroll + delta;
+}
+
 void Input::PushKey(KeyCode key, bool down) {
     std::lock_guard<std::mutex> lock(S().mutex);
     S().rawKeys.emplace_back(key, down);
@@ -95,6 +129,10 @@ void Input::BeginFrame() {
         keys.swap(s.rawKeys);
         s.text.clear();
         s.text.swap(s.rawText);
+        s.mouse = s.rawMouse;
+        s.mousePresent = s.rawMousePresent;
+        s.scroll = s.rawScroll;
+        s.rawScroll = {};
     }
 
     // Touches that ended last frame are gone; the rest start the frame as Stationary.
@@ -170,6 +208,8 @@ void Input::ResetForTesting() {
     s.rawKeys.clear();
     s.rawText.clear();
     s.text.clear();
+    s.rawMouse = s.mouse = s.rawScroll = s.scroll = {};
+    s.rawMousePresent = s.mousePresent = false;
     s.touches.clear();
     s.deferredUps.clear();
     s.held.clear();

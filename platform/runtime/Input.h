@@ -37,11 +37,23 @@ public:
     static bool GetKeyUp(KeyCode key);
     /// Text typed this frame (UTF-8).
     static const std::string& inputString();
+    /// Where the mouse was last seen (pressed or not), in pixels with origin bottom-left;
+    /// false from mousePresent while none was seen or it left the view.
+    static Vector2 mousePosition();
+    static bool mousePresent();
+    /// Wheel movement this frame in notches: y > 0 away from the user (towards the top of a
+    /// list), x > 0 to the right.
+    static Vector2 mouseScrollDelta();
 
     /// Feeding (backend, tests). `position` in pixels, origin bottom-left.
     static void PushPointer(int fingerId, Vector2 position, PointerAction action);
     static void PushKey(KeyCode key, bool down);
     static void PushText(std::string_view text);
+    /// The mouse moved (button up or down) to `position`; PushMouseLeft when it left the view.
+    static void PushMousePosition(Vector2 position);
+    static void PushMouseLeft();
+    /// A wheel turn of `delta` notches with the mouse at `position`.
+    static void PushScroll(Vector2 position, Vector2 delta);
 
     /// Frame loop only.
     static void BeginFrame();

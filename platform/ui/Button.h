@@ -17,6 +17,8 @@ struct PointerEventData {
     Vector2 delta;
     /// Where the pointer went down.
     Vector2 pressPosition;
+    /// Wheel notches (scroll events): y > 0 away from the user, x > 0 to the right.
+    Vector2 scrollDelta;
 };
 
 /// Implemented by components that take pointer events. Events go to the first handler found
@@ -39,6 +41,14 @@ public:
     virtual void OnBeginDrag(const PointerEventData&) {}
     virtual void OnDrag(const PointerEventData&) {}
     virtual void OnEndDrag(const PointerEventData&) {}
+};
+
+/// Implemented by components that take the mouse wheel (scroll views). A wheel turn goes to
+/// the first such handler from what lies under the mouse up through its parents.
+class IScrollHandler {
+public:
+    virtual ~IScrollHandler() = default;
+    virtual void OnScroll(const PointerEventData&) {}
 };
 
 /// A list of parameterless callbacks, like a button's click event.

@@ -18,6 +18,16 @@ public:
     /// The canvas size in canvas units.
     Vector2 size() const;
 
+private:
+    // The scale for the screen size and settings it was last worked out for.
+    mutable unsigned m_screenGeneration = 0;
+    mutable Vector2 m_forReference;
+    mutable float m_forMatch = -1.0f;
+    mutable float m_scale = 1.0f;
+    mutable Vector2 m_size;
+
+public:
+
     /// The canvas an element belongs to (the nearest one up the hierarchy), or null.
     static Canvas* Of(const Component* element);
 };

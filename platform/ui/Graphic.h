@@ -16,7 +16,8 @@ struct Color {
     static constexpr Color Clear() { return {0, 0, 0, 0}; }
 };
 
-/// A UI element that draws and can take pointer events (when raycastTarget is set).
+/// A UI element that draws and takes pointer events. Every graphic is a hit target by
+/// default; decorative ones turn `raycastTarget` off so the pointer goes to what lies below.
 class Graphic : public Component {
 public:
     Color color = Color::White();
@@ -47,15 +48,28 @@ enum class TextAnchor {
     LowerRight
 };
 
-/// A line or block of text.
+/// What a line of text does when it is wider than its rectangle.
+enum class TextOverflow {
+    /// Cut at a character and closed with "…" so that it fits.
+    Ellipsis,
+    /// Drawn at a smaller size, down to `minFontSize`; cut with "…" if even that is too wide.
+    Shrink,
+    /// Drawn whole; it runs past its rectangle (masks still cut it).
+    Overflow,
+};
+
+/// A line of text. A line wider than its rectangle ends with an ellipsis unless `overflow`
+/// says otherwise.
 class Text : public Graphic {
 public:
-    Text() { raycastTarget = false; }
     std::string text;
     int fontSize = 40;
     TextAnchor alignment = TextAnchor::MiddleCenter;
     bool outline = false;
     Color outlineColor = Color::Black();
+    TextOverflow overflow = TextOverflow::Ellipsis;
+    /// The smallest size TextOverflow::Shrink goes down to; 0 means half of fontSize.
+    int minFontSize = 0;
     void SetText(std::string value) { text = std::move(value); }
 };
 

@@ -6,22 +6,93 @@
 namespace engine {
 namespace {
 
-const RectTransform* ParentRect(const Component* c) {
-    for (Transform* p = c->transform().parent(); p != nullptr; p = p->parent()) {
-        if (const auto* rt = p->gameObject()->GetComponent<RectTransform>())
-            return rt;
-    }
-    return nullptr;
-}
+constexpr Vector2 DEFAULT_CANVAS{1080.0f, 1920.0f};
+
+uint64_t g_nextVersion = 0;
+// The read-only pass open now (0: none), and how deeply its scopes nest.
+uint64_t g_pass = 0;
+uint64_t g_lastPass = 0;
+int g_passDepth = 0;
 
 }  // namespace
 
+RectTransform::ReadOnlyLayout::ReadOnlyLayout() {
+    if (g_passDepth++ == 0)
+        g_pass = ++g_lastPass;
+}
+
+RectTransform::ReadOnlyLayout::~ReadOnlyLayout() {
+    if (--g_passDepth == 0)
+        g_pass = 0;
+}
+
+const RectTransform::Layout& RectTransform::Resolve() const {
+    if (g_pass != 0 && m_checkedInPass == g_pass)
+        return m_layout;
+    m_checkedInPass = g_pass;
+    // The nearest element above, and the nearest canvas (which may sit on this object or on an
+    // object between this one and the parent element); past the parent element the parent's
+    // own layout knows the canvas.
+    const RectTransform* parent = nullptr;
+    const Canvas* canvas = gameObject()->GetComponent<Canvas>();
+    for (Transform* p = transform().parent(); p != nullptr; p = p->parent()) {
+        if (const auto* rt = p->gameObject()->GetComponent<RectTransform>()) {
+            parent = rt;
+            break;
+        }
+        if (canvas == nullptr)
+            canvas = p->gameObject()->GetComponent<Canvas>();
+    }
+    const Layout* up = parent != nullptr ? &parent->Resolve() : nullptr;
+    if (canvas == nullptr && up != nullptr)
+        canvas = up->canvas;
+    const Vector2 canvasSize = canvas != nullptr ? canvas->size() : DEFAULT_CANVAS;
+    const float k = canvas != nullptr ? canvas->scaleFactor() : 1.0f;
+    const Vector3& localScale = transform().localScale;
+    const Vector2 scale{localScale.x, localScale.y};
+
+    Layout& l = m_layout;
+    const uint64_t parentVersion = up != nullptr ? up->version : 0;
+    if (l.version != 0 && l.anchorMin == anchorMin && l.anchorMax == anchorMax && l.pivot == pivot &&
+        l.anchoredPosition == anchoredPosition && l.sizeDelta == sizeDelta && l.scale == scale &&
+        l.parent == parent && l.parentVersion == parentVersion && l.canvas == canvas &&
+        l.canvasSize == canvasSize && l.scaleFactor == k)
+        return l;
+
+    l.anchorMin = anchorMin;
+    l.anchorMax = anchorMax;
+    l.pivot = pivot;
+    l.anchoredPosition = anchoredPosition;
+    l.sizeDelta = sizeDelta;
+    l.scale = scale;
+    l.parent = parent;
+    l.parentVersion = parentVersion;
+    l.canvas = canvas;
+    l.canvasSize = canvasSize;
+    l.scaleFactor = k;
+
+    const Rect parentRect = up != nullptr ? up->canvasRect : Rect{0, 0, canvasSize.x, canvasSize.y};
+    const Vector2 parentLocal = up != nullptr ? up->size : canvasSize;
+    l.size = {parentLocal.x * (anchorMax.x - anchorMin.x) + sizeDelta.x,
+              parentLocal.y * (anchorMax.y - anchorMin.y) + sizeDelta.y};
+    // The parent's scale applies to everything inside it.
+    const float kx = parentLocal.x != 0 ? parentRect.width / parentLocal.x : 1.0f;
+    const float ky = parentLocal.y != 0 ? parentRect.height / parentLocal.y : 1.0f;
+    const float w = l.size.x * scale.x * kx;
+    const float h = l.size.y * scale.y * ky;
+    const float refX = parentRect.x + parentRect.width * (anchorMin.x + (anchorMax.x - anchorMin.x) * pivot.x);
+    const float refY = parentRect.y + parentRect.height * (anchorMin.y + (anchorMax.y - anchorMin.y) * pivot.y);
+    const float px = refX + anchoredPosition.x * kx;
+    const float py = refY + anchoredPosition.y * ky;
+    l.canvasRect = {px - pivot.x * w, py - pivot.y * h, w, h};
+    const Rect& r = l.canvasRect;
+    l.screenRect = {r.x * k, r.y * k, r.width * k, r.height * k};
+    l.version = ++g_nextVersion;
+    return l;
+}
+
 Vector2 RectTransform::size() const {
-    Rect parent = ParentCanvasRect();
-    const RectTransform* p = ParentRect(this);
-    Vector2 ps = p != nullptr ? p->size() : Vector2{parent.width, parent.height};
-    return {ps.x * (anchorMax.x - anchorMin.x) + sizeDelta.x,
-            ps.y * (anchorMax.y - anchorMin.y) + sizeDelta.y};
+    return Resolve().size;
 }
 
 void RectTransform::SetSize(Vector2 wanted) {
@@ -37,36 +108,18 @@ void RectTransform::Stretch(float left, float bottom, float right, float top) {
 }
 
 Rect RectTransform::ParentCanvasRect() const {
-    if (const RectTransform* p = ParentRect(this))
-        return p->CanvasRect();
-    Canvas* canvas = Canvas::Of(this);
-    Vector2 s = canvas != nullptr ? canvas->size() : Vector2{1080.0f, 1920.0f};
-    return {0, 0, s.x, s.y};
+    const Layout& l = Resolve();
+    if (l.parent != nullptr)
+        return l.parent->m_layout.canvasRect;
+    return {0, 0, l.canvasSize.x, l.canvasSize.y};
 }
 
 Rect RectTransform::CanvasRect() const {
-    Rect parent = ParentCanvasRect();
-    const RectTransform* p = ParentRect(this);
-    // The parent's scale applies to everything inside it.
-    Vector2 parentLocal = p != nullptr ? p->size() : Vector2{parent.width, parent.height};
-    float kx = parentLocal.x != 0 ? parent.width / parentLocal.x : 1.0f;
-    float ky = parentLocal.y != 0 ? parent.height / parentLocal.y : 1.0f;
-    Vector2 local = size();
-    Vector3 scale = transform().localScale;
-    float w = local.x * scale.x * kx;
-    float h = local.y * scale.y * ky;
-    float refX = parent.x + parent.width * (anchorMin.x + (anchorMax.x - anchorMin.x) * pivot.x);
-    float refY = parent.y + parent.height * (anchorMin.y + (anchorMax.y - anchorMin.y) * pivot.y);
-    float px = refX + anchoredPosition.x * kx;
-    float py = refY + anchoredPosition.y * ky;
-    return {px - pivot.x * w, py - pivot.y * h, w, h};
+    return Resolve().canvasRect;
 }
 
 Rect RectTransform::ScreenRect() const {
-    Rect r = CanvasRect();
-    Canvas* canvas = Canvas::Of(this);
-    float k = canvas != nullptr ? canvas->scaleFactor() : 1.0f;
-    return {r.x * k, r.y * k, r.width * k, r.height * k};
+    return Resolve().screenRect;
 }
 
 }  // namespace engine

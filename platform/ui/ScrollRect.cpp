@@ -71,6 +71,16 @@ void ScrollRect::OnEndDrag(const PointerEventData&) {
         m_velocity = 0.0f;
 }
 
+void ScrollRect::OnScroll(const PointerEventData& data) {
+    // Away from the user goes back towards the start; a horizontal list takes either axis.
+    const Vector2 d = data.scrollDelta;
+    const float notches = vertical ? -d.y : (d.x != 0.0f ? d.x : -d.y);
+    if (notches == 0.0f)
+        return;
+    m_velocity = 0.0f;
+    SetScrollOffset(scrollOffset() + notches * scrollSensitivity);
+}
+
 void ScrollRect::LateUpdate() {
     if (m_dragging || m_velocity == 0.0f)
         return;

@@ -8,9 +8,11 @@ namespace engine {
 class RectTransform;
 
 /// A scroll view: dragging moves `content` inside `viewport` (give the viewport a RectMask2D
-/// to clip), with inertia after release and clamping to the content's bounds. Vertical
-/// content is anchored at the viewport's top; horizontal at its left.
-class ScrollRect : public Component, public IDragHandler {
+/// to clip), with inertia after release and clamping to the content's bounds; the mouse wheel
+/// moves it by `scrollSensitivity` per notch. The whole viewport takes drags and the wheel,
+/// whether or not anything drawn lies under the pointer. Vertical content is anchored at the
+/// viewport's top; horizontal at its left.
+class ScrollRect : public Component, public IDragHandler, public IScrollHandler {
 public:
     RectTransform* content = nullptr;
     RectTransform* viewport = nullptr;
@@ -19,6 +21,8 @@ public:
     bool inertia = true;
     /// Fraction of the velocity kept after one second.
     float decelerationRate = 0.135f;
+    /// Canvas units moved per wheel notch.
+    float scrollSensitivity = 120.0f;
     UIValueEvent<float> onValueChanged;
 
     /// 1 at the top (start), 0 at the bottom (end), as the engine the game was made for.
@@ -33,6 +37,7 @@ public:
     void OnBeginDrag(const PointerEventData& data) override;
     void OnDrag(const PointerEventData& data) override;
     void OnEndDrag(const PointerEventData& data) override;
+    void OnScroll(const PointerEventData& data) override;
 
 protected:
     void LateUpdate() override;

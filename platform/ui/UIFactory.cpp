@@ -1,5 +1,7 @@
 #include "platform/ui/UIFactory.h"
 
+#include <algorithm>
+
 namespace engine::ui {
 
 GameObject* Rect(Transform* parent, std::string name, Vector2 position, Vector2 size) {
@@ -38,6 +40,10 @@ Text* AddText(GameObject* object, std::string text, int fontSize, Color color, T
     return t;
 }
 
+float ButtonLabelMargin(Vector2 size) {
+    return std::max(8.0f, std::min(size.x * 0.1f, size.y * 0.2f));
+}
+
 Button* MakeButton(Transform* parent, std::string name, Vector2 position, Vector2 size, std::string sprite,
                    std::string label, std::function<void()> onClick) {
     GameObject* go = Rect(parent, std::move(name), position, size);
@@ -45,8 +51,14 @@ Button* MakeButton(Transform* parent, std::string name, Vector2 position, Vector
     auto* button = go->AddComponent<Button>();
     if (onClick)
         button->onClick.AddListener(std::move(onClick));
-    if (!label.empty())
-        AddText(Fill(&go->transform(), "Label"), std::move(label), static_cast<int>(size.y * 0.4f));
+    if (!label.empty()) {
+        // The label keeps a margin inside the button's edges; a label too long for it ends
+        // with an ellipsis.
+        GameObject* holder = GameObject::Create("Label", &go->transform());
+        const float margin = ButtonLabelMargin(size);
+        holder->AddComponent<RectTransform>()->Stretch(margin, 0.0f, margin, 0.0f);
+        AddText(holder, std::move(label), static_cast<int>(size.y * 0.4f));
+    }
     return button;
 }
 

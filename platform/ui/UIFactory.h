@@ -22,7 +22,10 @@ GameObject* MakeCanvas(std::string name, int sortingOrder);
 Image* AddImage(GameObject* object, std::string sprite, Color color = Color::White());
 Text* AddText(GameObject* object, std::string text, int fontSize, Color color = Color::White(),
               TextAnchor alignment = TextAnchor::MiddleCenter);
-/// A sprite button with a centred label; `onClick` may be empty.
+/// A sprite button with a centred label (kept ButtonLabelMargin inside the left and right
+/// edges); `onClick` may be empty.
+/// The margin a button's label keeps from each side edge, in canvas units.
+float ButtonLabelMargin(Vector2 size);
 Button* MakeButton(Transform* parent, std::string name, Vector2 position, Vector2 size, std::string sprite,
                    std::string label, std::function<void()> onClick = {});
 

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/render/SdlRenderer.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/runtime/Camera.h"
 #include "platform/runtime/GameObject.h"
+#include "platform/runtime/Screen.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
@@ -117,6 +122,252 @@ TEST_F(RendererTest, ScreenshotIsAPngOfTheFrame) {
     char magic[8] = {};
     in.read(magic, 8);
     EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+}
+
+// Big-endian width and height from a PNG's header.
+std::pair<int, int> PngSize(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    unsigned char head[24] = {};
+    in.read(reinterpret_cast<char*>(head), sizeof head);
+    auto be = [&](int at) {
+        return (head[at] << 24) | (head[at + 1] << 16) | (head[at + 2] << 8) | head[at + 3];
+    };
+    return {be(16), be(20)};
+}
+
+constexpr engine::Color RED{1, 0, 0, 1};
+constexpr engine::Color GREEN{0, 1, 0, 1};
+constexpr engine::Color BLUE{0, 0, 1, 1};
+constexpr engine::Color WHITE{1, 1, 1, 1};
+constexpr engine::Color BLACK{0, 0, 0, 1};
+constexpr engine::Color GREY{0.25f, 0.25f, 0.25f, 1};
+
+/// A portrait layout on a 1080 × 1920 canvas: a green header strip along the top, a blue
+/// footer along the bottom and a red square in the middle.
+void BuildPortraitLayout() {
+    auto* canvas = engine::GameObject::Create("Canvas");
+    canvas->AddComponent<engine::Canvas>();
+    auto strip = [&](const char* name, engine::Color color, float anchorY) {
+        auto* go = engine::GameObject::Create(name, &canvas->transform());
+        auto* rt = go->AddComponent<engine::RectTransform>();
+        rt->anchorMin = {0, anchorY};
+        rt->anchorMax = {1, anchorY};
+        rt->pivot = {0.5f, anchorY};
+        rt->sizeDelta = {0, 200};
+        go->AddComponent<engine::Image>()->color = color;
+    };
+    strip("header", GREEN, 1.0f);
+    strip("footer", BLUE, 0.0f);
+    auto* middle = engine::GameObject::Create("middle", &canvas->transform());
+    middle->AddComponent<engine::RectTransform>()->sizeDelta = {400, 400};
+    middle->AddComponent<engine::Image>()->color = RED;
+}
+
+struct BoxCase {
+    int width, height;
+    engine::PixelBox box;
+};
+
+TEST(BoxedViewTest, TheWholeLayoutShowsBoxedInTargetsOfAnyShape) {
+    const BoxCase cases[] = {
+        {540, 960, {0, 0, 540, 960}},       // the view's own shape: no bars
+        {1280, 720, {437, 0, 405, 720}},    // wide: bars left and right
+        {900, 700, {253, 0, 394, 700}},
+        {1280, 1100, {330, 0, 619, 1100}},
+        {360, 1000, {0, 180, 360, 640}},    // tall: bars above and below
+    };
+    for (const BoxCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        testsupport::HeadlessRuntime runtime;
+        auto renderer = engine::SdlRenderer::CreateOffscreen(c.width, c.height);
+        ASSERT_NE(renderer, nullptr);
+        renderer->clearColor = GREY;
+        BuildPortraitLayout();
+        renderer->DrawFrame();
+
+        EXPECT_EQ(engine::Screen::viewBox(), c.box);
+        EXPECT_EQ(engine::Screen::width(), c.box.width) << "the game sees the view as the screen";
+        EXPECT_EQ(engine::Screen::height(), c.box.height);
+        const engine::PixelBox& b = c.box;
+        const int midX = b.x + b.width / 2, midY = b.y + b.height / 2;
+        EXPECT_TRUE(Near(renderer->ReadTargetPixel(midX, b.y + 2), GREEN)) << "header at the view's top";
+        EXPECT_TRUE(Near(renderer->ReadTargetPixel(midX, b.y + b.height - 3), BLUE)) << "footer at its bottom";
+        EXPECT_TRUE(Near(renderer->ReadTargetPixel(midX, midY), RED));
+        EXPECT_TRUE(Near(renderer->ReadTargetPixel(b.x + 1, midY + b.height / 4), GREY)) << "left edge of the view";
+        EXPECT_TRUE(Near(renderer->ReadTargetPixel(b.x + b.width - 2, midY + b.height / 4), GREY));
+        EXPECT_TRUE(Near(renderer->ReadPixel(b.width / 2, b.height / 2), RED)) << "view coordinates";
+        if (b.x > 0) {
+            EXPECT_TRUE(Near(renderer->ReadTargetPixel(b.x / 2, midY), BLACK)) << "left bar";
+            EXPECT_TRUE(Near(renderer->ReadTargetPixel(c.width - 1 - b.x / 2, 2), BLACK)) << "right bar";
+        }
+        if (b.y > 0) {
+            EXPECT_TRUE(Near(renderer->ReadTargetPixel(midX, b.y / 2), BLACK)) << "top bar";
+            EXPECT_TRUE(Near(renderer->ReadTargetPixel(2, c.height - 1 - b.y / 2), BLACK)) << "bottom bar";
+        }
+        const auto file = runtime.dataDir() / "boxed.png";
+        ASSERT_TRUE(renderer->SaveScreenshot(file));
+        EXPECT_EQ(PngSize(file), std::make_pair(c.width, c.height)) << "the screenshot holds the bars too";
+    }
+}
+
+TEST(BoxedViewTest, AResizedTargetIsBoxedAnewForTheUiAndTheWorld) {
+    testsupport::HeadlessRuntime runtime;
+    auto renderer = engine::SdlRenderer::CreateOffscreen(540, 960);
+    ASSERT_NE(renderer, nullptr);
+    renderer->clearColor = GREY;
+    renderer->worldDrawer = engine::DrawWorld;
+    BuildPortraitLayout();
+    // A world sprite of one unit at (2, 3) under a camera 10 units high (5 each way).
+    engine::GameObject* cam = engine::GameObject::Create("Main Camera");
+    cam->tag = "MainCamera";
+    cam->transform().localPosition = {0, 0, -10};
+    auto* camera = cam->AddComponent<engine::Camera>();
+    camera->orthographicSize = 5.0f;
+    engine::GameObject* tile = engine::GameObject::Create("tile");
+    tile->transform().localPosition = {2, 3, 0};
+    auto* sprite = tile->AddComponent<engine::SpriteRenderer>();
+    sprite->color = WHITE;
+    sprite->size = {1, 1};
+    runtime.Step();
+    renderer->DrawFrame();
+
+    ASSERT_TRUE(renderer->ResizeOffscreen(1280, 720));
+    runtime.Step();
+    renderer->DrawFrame();
+    const engine::PixelBox b = engine::Screen::viewBox();
+    ASSERT_EQ(b, (engine::PixelBox{437, 0, 405, 720}));
+    EXPECT_EQ(renderer->TargetSize(), std::make_pair(1280, 720));
+    EXPECT_TRUE(Near(renderer->ReadTargetPixel(200, 360), BLACK));
+    EXPECT_TRUE(Near(renderer->ReadTargetPixel(b.x + b.width / 2, 2), GREEN));
+    // The camera keeps the view's shape: one unit is 72 pixels each way, the origin at the
+    // view's centre.
+    const engine::Vector3 p = camera->WorldToScreenPoint({2, 3, 0});
+    EXPECT_NEAR(p.x, 405.0f / 2 + 2 * 72, 0.5f);
+    EXPECT_NEAR(p.y, 360.0f + 3 * 72, 0.5f);
+    EXPECT_TRUE(Near(renderer->ReadPixel(static_cast<int>(p.x), static_cast<int>(p.y)), WHITE));
+    const engine::Vector3 back = camera->ScreenToWorldPoint({p.x, p.y, 0});
+    EXPECT_NEAR(back.x, 2.0f, 1e-3);
+    EXPECT_NEAR(back.y, 3.0f, 1e-3);
+}
+
+// What shows where a frame lays nothing, once a frame before it covered everything in white.
+TEST_F(RendererTest, TheClearColourShowsWhereverAFrameLeavesRowsUncovered) {
+    struct Case {
+        const char* name;
+        float bottom, top;      // anchors of a full-width fill
+        engine::Color color;
+        bool maskedToTopHalf;
+        int probeY;
+        engine::Color expected;
+    };
+    const Case cases[] = {
+        {"no fill", 0.0f, 0.0f, RED, false, 96, BLACK},
+        {"opaque fill over the top half, probe below", 0.5f, 1.0f, RED, false, 40, BLACK},
+        {"opaque fill over the top half, probe in it", 0.5f, 1.0f, RED, false, 150, RED},
+        {"opaque fill over all", 0.0f, 1.0f, RED, false, 40, RED},
+        {"opaque fill over all, masked to the top half", 0.0f, 1.0f, RED, true, 40, BLACK},
+        {"translucent fill over all", 0.0f, 1.0f, {1, 0, 0, 0.5f}, false, 40, {0.5f, 0, 0, 1}},
+    };
+    auto* white = Panel("white", WHITE, 0.0f, 1.0f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        white->SetActive(true);
+        renderer->DrawFrame();
+        ASSERT_TRUE(Near(renderer->ReadPixel(54, c.probeY), WHITE));
+        white->SetActive(false);
+        engine::GameObject* holder = canvas;
+        engine::GameObject* mask = nullptr;
+        if (c.maskedToTopHalf) {
+            mask = Panel("mask", {0, 0, 0, 0}, 0.5f, 1.0f);
+            mask->GetComponent<engine::Image>()->SetEnabled(false);
+            mask->AddComponent<engine::RectMask2D>();
+            holder = mask;
+        }
+        engine::GameObject* fill = nullptr;
+        if (c.top > c.bottom) {
+            fill = engine::GameObject::Create("fill", &holder->transform());
+            auto* rt = fill->AddComponent<engine::RectTransform>();
+            rt->anchorMin = {0, c.maskedToTopHalf ? -1.0f : c.bottom};
+            rt->anchorMax = {1, c.top};
+            rt->sizeDelta = {0, 0};
+            fill->AddComponent<engine::Image>()->color = c.color;
+        }
+        renderer->DrawFrame();
+        EXPECT_TRUE(Near(renderer->ReadPixel(54, c.probeY), c.expected));
+        engine::DestroyImmediate(mask != nullptr ? mask : fill);
+    }
+}
+
+TEST(TextFitTest, LinesTooWideEndWithAnEllipsisOrShrink) {
+    testsupport::HeadlessRuntime runtime;
+    auto renderer = engine::SdlRenderer::CreateOffscreen(540, 960);
+    ASSERT_NE(renderer, nullptr);
+    const std::string title = "Twinkle, Twinkle, Little Star";
+    if (renderer->MeasureText(title, 24) < 0)
+        GTEST_SKIP() << "no UI font";
+    ASSERT_GT(renderer->MeasureText(title, 24), 200);
+
+    using engine::TextOverflow;
+    const auto cut = renderer->FitText(title, 24, 200, TextOverflow::Ellipsis);
+    EXPECT_EQ(cut.pixelSize, 24);
+    EXPECT_TRUE(cut.text.starts_with("Twinkle, Twin")) << cut.text;
+    EXPECT_TRUE(cut.text.ends_with("\u2026")) << cut.text;
+    EXPECT_EQ(cut.text.find(",\u2026"), std::string::npos) << "no separator before the ellipsis: " << cut.text;
+    EXPECT_LE(renderer->MeasureText(cut.text, 24), 200);
+    EXPECT_GT(renderer->MeasureText(cut.text, 24), 150) << "as much as fits is kept";
+
+    const auto shrunk = renderer->FitText(title, 24, 200, TextOverflow::Shrink);
+    EXPECT_EQ(shrunk.text, title);
+    EXPECT_LT(shrunk.pixelSize, 24);
+    EXPECT_LE(renderer->MeasureText(title, shrunk.pixelSize), 200);
+    EXPECT_GT(renderer->MeasureText(title, shrunk.pixelSize + 1), 200) << "the largest size that fits";
+
+    const auto floor = renderer->FitText(title, 24, 120, TextOverflow::Shrink, 20);
+    EXPECT_EQ(floor.pixelSize, 20) << "no smaller than the floor";
+    EXPECT_TRUE(floor.text.ends_with("\u2026"));
+    EXPECT_LE(renderer->MeasureText(floor.text, 20), 120);
+
+    const auto outlined = renderer->FitText(title, 24, 200, TextOverflow::Ellipsis, 0, 4);
+    EXPECT_LE(renderer->MeasureText(outlined.text, 24) + 8, 200) << "the outline's width counts";
+
+    EXPECT_EQ(renderer->FitText("Star", 24, 200, TextOverflow::Ellipsis).text, "Star");
+    EXPECT_EQ(renderer->FitText(title, 24, 200, TextOverflow::Overflow).text, title);
+    EXPECT_EQ(renderer->FitText(title, 24, 3, TextOverflow::Ellipsis).text, "") << "not even the ellipsis fits";
+    // Cut between characters, never inside one.
+    const auto accents = renderer->FitText("\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9", 24, 60,
+                                           TextOverflow::Ellipsis);
+    EXPECT_EQ((accents.text.size() - 3) % 2, 0u) << accents.text;
+}
+
+TEST(TextFitTest, ADrawnTitleStaysInsideItsRectangle) {
+    testsupport::HeadlessRuntime runtime;
+    auto renderer = engine::SdlRenderer::CreateOffscreen(540, 960);
+    ASSERT_NE(renderer, nullptr);
+    renderer->clearColor = BLACK;
+    if (renderer->MeasureText("W", 24) < 0)
+        GTEST_SKIP() << "no UI font";
+    auto* canvas = engine::GameObject::Create("Canvas");
+    canvas->AddComponent<engine::Canvas>();
+    // 400 canvas units from the left edge = 200 pixels; 48 units = 24 pixels.
+    auto* go = engine::GameObject::Create("title", &canvas->transform());
+    auto* rt = go->AddComponent<engine::RectTransform>();
+    rt->anchorMin = rt->anchorMax = {0, 0.5f};
+    rt->pivot = {0, 0.5f};
+    rt->sizeDelta = {400, 80};
+    auto* text = go->AddComponent<engine::Text>();
+    text->text = "Twinkle, Twinkle, Little Star";
+    text->fontSize = 48;
+    text->alignment = engine::TextAnchor::MiddleLeft;
+    renderer->DrawFrame();
+    auto litIn = [&](int x0, int x1) {
+        int lit = 0;
+        for (int x = x0; x < x1; ++x)
+            for (int y = 460; y < 500; ++y)
+                lit += renderer->ReadPixel(x, y).r > 0.5f ? 1 : 0;
+        return lit;
+    };
+    EXPECT_GT(litIn(0, 200), 50);
+    EXPECT_EQ(litIn(201, 400), 0) << "nothing past the rectangle's right edge";
 }
 
 }  // namespace

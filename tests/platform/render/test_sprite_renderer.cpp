@@ -23,10 +23,12 @@ constexpr engine::Color BLUE{0, 0, 1, 1};
 constexpr engine::Color BLACK{0, 0, 0, 1};
 
 /// A 100 × 200 pixel frame over a camera of half height 10: one world unit is 10 pixels and
-/// the world origin is the screen's centre (50, 100).
+/// the world origin is the screen's centre (50, 100). The view takes that shape, so it fills
+/// the frame without bars.
 class SpriteRendererTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        engine::Screen::SetViewAspect(100, 200);
         renderer = engine::SdlRenderer::CreateOffscreen(100, 200);
         ASSERT_NE(renderer, nullptr);
         renderer->clearColor = BLACK;

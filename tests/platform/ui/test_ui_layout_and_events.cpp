@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,82 @@ TEST_F(UITest, AnchorsPivotAndCanvasScaling) {
     EXPECT_NEAR(k, std::sqrt(2400.0f / 1920.0f), 1e-5);
     EXPECT_NEAR(c->size().x * k, 1080.0f, 1e-3);
     EXPECT_NEAR(prt->ScreenRect().width, (c->size().x - 80) * k, 1e-3);
+}
+
+// Rectangles are kept between calls: every change above an element shows in its next rect.
+TEST_F(UITest, KeptRectsFollowEveryChangeAboveThem) {
+    struct Chain {
+        engine::GameObject* canvas;
+        RectTransform* a;  // 800 × 800 at the canvas centre: x 140..940, y 560..1360
+        RectTransform* b;  // a less 50 each side
+        RectTransform* c;  // 50 × 50 at (10, 20) from b's lower-left corner: (200, 630)
+    };
+    auto build = [&] {
+        Chain k{};
+        k.canvas = MakeCanvas();
+        k.a = MakeElement(k.canvas, {0, 0}, {800, 800}, "a")->GetComponent<RectTransform>();
+        auto* b = MakeElement(k.a->gameObject(), {0, 0}, {0, 0}, "b");
+        k.b = b->GetComponent<RectTransform>();
+        k.b->Stretch(50, 50, 50, 50);
+        k.c = MakeElement(b, {10, 20}, {50, 50}, "c")->GetComponent<RectTransform>();
+        k.c->anchorMin = k.c->anchorMax = k.c->pivot = {0, 0};
+        return k;
+    };
+    struct Case {
+        const char* change;
+        std::function<void(Chain&)> apply;
+        Rect expected;  // c on screen
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](Chain&) {}, {200, 630, 50, 50}},
+        {"grandparent moves", [](Chain& k) { k.a->anchoredPosition.x = 100; }, {300, 630, 50, 50}},
+        {"grandparent grows", [](Chain& k) { k.a->sizeDelta = {1000, 800}; }, {100, 630, 50, 50}},
+        {"grandparent's anchors", [](Chain& k) { k.a->anchorMin.x = k.a->anchorMax.x = 0; }, {-340, 630, 50, 50}},
+        {"parent's pivot and inset",
+         [](Chain& k) {
+             k.b->pivot = {0, 0};
+             k.b->Stretch(0, 0, 0, 0);
+         },
+         {150, 580, 50, 50}},
+        {"grandparent's scale", [](Chain& k) { k.a->transform().localScale.x = 0.5f; }, {370, 630, 25, 50}},
+        {"screen size", [](Chain&) { engine::Screen::SetSize(540, 960); }, {100, 315, 25, 25}},
+        {"canvas reference", [](Chain& k) { k.canvas->GetComponent<engine::Canvas>()->referenceResolution = {2160, 3840}; },
+         {370, 795, 25, 25}},  // a twice larger canvas at half scale: a sits at (680, 1520)
+        {"moved to another parent", [](Chain& k) { k.c->transform().SetParent(&k.a->transform(), false); },
+         {150, 580, 50, 50}},
+        {"grandparent under a new element",
+         [this](Chain& k) {
+             auto* holder = MakeElement(k.canvas, {-100, -200}, {500, 500}, "holder");
+             k.a->transform().SetParent(&holder->transform(), false);
+         },
+         {100, 430, 50, 50}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        engine::Screen::SetSize(1080, 1920);
+        Chain k = build();
+        ASSERT_EQ(k.c->ScreenRect(), (Rect{200, 630, 50, 50}));
+        (void)k.b->size();
+        c.apply(k);
+        EXPECT_EQ(k.c->ScreenRect(), c.expected);
+        engine::DestroyImmediate(k.canvas);
+    }
+    engine::Screen::SetSize(1080, 1920);
+
+    // A read-only pass (a frame's drawing) trusts what it checked once; once it closes, a
+    // change shows again.
+    Chain k = build();
+    {
+        RectTransform::ReadOnlyLayout drawing;
+        EXPECT_EQ(k.c->ScreenRect(), (Rect{200, 630, 50, 50}));
+    }
+    k.a->anchoredPosition.y = -100;
+    {
+        RectTransform::ReadOnlyLayout drawing;
+        EXPECT_EQ(k.c->ScreenRect(), (Rect{200, 530, 50, 50}));
+    }
+    k.a->anchoredPosition.y = 0;
+    EXPECT_EQ(k.c->ScreenRect(), (Rect{200, 630, 50, 50}));
 }
 
 TEST_F(UITest, RaycastFindsTheTopmostInDrawOrderAndRespectsGroups) {

@@ -202,4 +202,120 @@ TEST_F(ListTest, RowsOutsideTheViewportTakeNoTaps) {
     EXPECT_TRUE(clicked.empty());
 }
 
+/// A list laid out as the game's song lists are: rows whose background is decorative (no hit
+/// target), a title text, and a button with a text label; the viewport itself draws nothing.
+class SongListLikeTest : public WidgetTest {
+protected:
+    void SetUp() override {
+        WidgetTest::SetUp();
+        // A 1000 × 800 viewport at the screen centre (y 560..1360), rows 200 high.
+        auto* viewport = ui::Rect(&canvas->transform(), "Viewport", {0, 0}, {1000, 800});
+        viewport->AddComponent<engine::RectMask2D>();
+        auto* content = ui::Rect(&viewport->transform(), "Content", {0, 0}, {1000, 200 * 20});
+        auto* crt = content->GetComponent<engine::RectTransform>();
+        crt->anchorMin = crt->anchorMax = crt->pivot = {0.5f, 1.0f};
+        scroll = viewport->AddComponent<engine::ScrollRect>();
+        scroll->viewport = viewport->GetComponent<engine::RectTransform>();
+        scroll->content = crt;
+        for (int i = 0; i < 20; ++i) {
+            auto* row = ui::Rect(&content->transform(), "Row", {0, -100.0f - 200.0f * static_cast<float>(i)},
+                                 {1000, 200});
+            auto* rrt = row->GetComponent<engine::RectTransform>();
+            rrt->anchorMin = rrt->anchorMax = {0.5f, 1.0f};
+            ui::AddImage(row, "")->raycastTarget = false;
+            ui::AddText(ui::Rect(&row->transform(), "Title", {-200, 0}, {400, 80}), "Song", 40);
+            auto* play = ui::MakeButton(&row->transform(), "Play", {400, 0}, {160, 100}, "", "Play",
+                                        [this, i] { clicked.push_back(i); });
+            (void)play;
+        }
+        runtime.Step();
+    }
+    void Drag(Vector2 from, float dy) {
+        Press(from);
+        for (int step = 1; step <= 10; ++step)
+            Move({from.x, from.y + dy * static_cast<float>(step) / 10.0f});
+        Release({from.x, from.y + dy});
+    }
+    engine::ScrollRect* scroll = nullptr;
+    std::vector<int> clicked;
+};
+
+// Row 0 spans y 1160..1360 on screen: its title at x 140..540, its button at x 860..1020.
+TEST_F(SongListLikeTest, ADragScrollsFromAnywhereInTheListAndNeverClicks) {
+    struct Case {
+        const char* where;
+        Vector2 from;
+    };
+    const Case cases[] = {
+        {"the row's decorative background", {600, 1260}},
+        {"the title text", {300, 1260}},
+        {"the button", {940, 1260}},
+        {"the button's label", {900, 1260}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        scroll->inertia = false;
+        scroll->SetScrollOffset(0.0f);
+        Drag(c.from, -300.0f);  // dragging down past the start: held at the start
+        EXPECT_FLOAT_EQ(scroll->scrollOffset(), 0.0f);
+        scroll->SetScrollOffset(400.0f);
+        Drag({c.from.x, c.from.y - 400.0f}, 300.0f);
+        EXPECT_NEAR(scroll->scrollOffset(), 700.0f, 1.0f);
+        EXPECT_TRUE(clicked.empty());
+    }
+}
+
+TEST_F(SongListLikeTest, TheWheelScrollsTheListUnderTheMouse) {
+    engine::Input::PushScroll({600, 1000}, {0, -2});  // two notches towards the user: down the list
+    runtime.Step();
+    EXPECT_FLOAT_EQ(scroll->scrollOffset(), 2 * scroll->scrollSensitivity);
+    engine::Input::PushScroll({300, 900}, {0, 1});  // over a title
+    runtime.Step();
+    EXPECT_FLOAT_EQ(scroll->scrollOffset(), scroll->scrollSensitivity);
+    engine::Input::PushScroll({600, 300}, {0, -1});  // below the viewport
+    runtime.Step();
+    EXPECT_FLOAT_EQ(scroll->scrollOffset(), scroll->scrollSensitivity);
+    engine::Input::PushScroll({600, 1000}, {0, 5});
+    runtime.Step();
+    EXPECT_FLOAT_EQ(scroll->scrollOffset(), 0.0f) << "held at the start";
+}
+
+TEST_F(SongListLikeTest, ATapOnAButtonsLabelClicksTheButtonAndTapsOnTheRowDoNot) {
+    Tap({900, 1260});  // the label, a text inside the button
+    EXPECT_EQ(clicked, (std::vector<int>{0}));
+    Tap({865, 1060});  // row 1's button, in its margin beside the label
+    Tap({300, 1260});  // a title
+    Tap({600, 1260});  // the background
+    EXPECT_EQ(clicked, (std::vector<int>{0, 1}));
+}
+
+TEST_F(WidgetTest, TextsAreHitTargetsUnlessMadeDecorative) {
+    // A button drawn only as its text, and a decorative caption over a second button.
+    auto* link = ui::Rect(&canvas->transform(), "link", {0, 300}, {400, 100});
+    auto* linkButton = link->AddComponent<engine::Button>();
+    ui::AddText(ui::Fill(&link->transform(), "Label"), "More songs", 40);
+    engine::Button* under = ui::MakeButton(&canvas->transform(), "under", {0, -300}, {400, 100}, "", "");
+    engine::Text* caption = ui::AddText(ui::Rect(&canvas->transform(), "caption", {0, -300}, {400, 100}), "New", 40);
+    caption->raycastTarget = false;
+    int linkClicks = 0, underClicks = 0;
+    linkButton->onClick.AddListener([&] { ++linkClicks; });
+    under->onClick.AddListener([&] { ++underClicks; });
+    Tap({540, 1260});
+    Tap({540, 660});
+    EXPECT_EQ(linkClicks, 1) << "the text is what the pointer hits, and the click goes up to its button";
+    EXPECT_EQ(underClicks, 1) << "a decorative text lets the tap through";
+}
+
+TEST_F(WidgetTest, AButtonsLabelKeepsAMarginInsideTheButton) {
+    engine::Button* button = ui::MakeButton(&canvas->transform(), "b", {0, 0}, {200, 110}, "", "Unlock");
+    const engine::Rect outer = button->GetComponent<engine::RectTransform>()->CanvasRect();
+    auto* label = button->transform().Find("Label")->gameObject()->GetComponent<engine::RectTransform>();
+    const engine::Rect inner = label->CanvasRect();
+    const float margin = ui::ButtonLabelMargin({200, 110});
+    EXPECT_GE(margin, 8.0f);
+    EXPECT_FLOAT_EQ(inner.x, outer.x + margin);
+    EXPECT_FLOAT_EQ(inner.xMax(), outer.xMax() - margin);
+    EXPECT_FLOAT_EQ(inner.height, outer.height);
+}
+
 }  // namespace
