@@ -4,6 +4,7 @@
 // twenty tiles alive: the frame's update (play loop, speed controller, HUD, tile dressing,
 // routines) and the offscreen render at 540 × 960 (world sprites, then the HUD). Goal: under
 // 8 ms. BM_PlaySceneUpdate is the same frame without the render, to show the split.
+// BM_TileDressing is the tile dressing alone: one pass over the twenty tiles alive.
 //
 // BM_PopupOpenClose: opening a popup of the scene's popup layer with a black background and
 // closing it again, with a frame (not timed) in between; the first opening builds the popup
@@ -24,6 +25,7 @@
 #include "framework/templates/PopupLayer.h"
 #include "gameplay/GlimmersetGamePlay.h"
 #include "gameplay/NoteStart.h"
+#include "gameplay/TileSkin.h"
 #include "gameplay/templates/MainGameScene.h"
 #include "platform/render/SdlRenderer.h"
 #include "platform/runtime/Camera.h"
@@ -101,6 +103,16 @@ void BM_PlaySceneUpdate(benchmark::State& state) {
     RunFrames(state, rt, StartScene(rt, nullptr));
 }
 BENCHMARK(BM_PlaySceneUpdate)->Unit(benchmark::kMicrosecond)->Iterations(20000);
+
+void BM_TileDressing(benchmark::State& state) {
+    benchsupport::BenchRuntime rt;
+    engine::Screen::SetSize(540, 960);
+    const MainGameSceneObjects scene = StartScene(rt, nullptr);
+    for (auto _ : state)
+        scene.tileSkin->DressAll();
+    state.counters["tiles"] = static_cast<double>(scene.gamePlay->ActiveNotes().size());
+}
+BENCHMARK(BM_TileDressing)->Unit(benchmark::kMicrosecond);
 
 void PopupOpenClose(benchmark::State& state, bool fresh) {
     benchsupport::BenchRuntime rt;
