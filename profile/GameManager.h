@@ -117,6 +117,9 @@ public:
     /// The online battle's entry: records the song, then loads scene 3 directly (no loading
     /// scene) and asks for the song load once the scene is in.
     void PlayOnlineSong(const SongDataModel& songData);
+    /// Loads a song for the play scene: with `playPipeline` the sound manager's play load
+    /// (LoadSongMode), else its plain load (LoadSong).
+    void LoadSongForPlay(const SongDataModel& song, bool playPipeline);
     /// Moves `id` to the front of the recently played list (at most MAX_RECENT_SONGS, no id
     /// twice) and stores it.
     void SaveRecentlyPlayedSong(int id);
@@ -285,7 +288,6 @@ private:
     engine::Routine IELoadOnlineMainGame();
     /// Runs the play load of the current song (the loading action of the entries).
     std::function<void()> CurrentSongLoadAction(bool playPipeline);
-    void LoadSongForPlay(const SongDataModel& song, bool playPipeline);
     /// Song start logged and last song id stored (and the recent list with `updateRecent`).
     void RecordSongStart(const SongDataModel& songData, std::string_view playType, std::string_view mode,
                          bool updateRecent);

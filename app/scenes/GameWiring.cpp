@@ -2,14 +2,9 @@
 
 #include "framework/SoundManager.h"
 #include "framework/records/ChartParser.h"
-#include "gameplay/TQ_UISongListItem.h"
 #include "profile/GameManager.h"
 
 void WireGameHooks() {
-    TQ_UISongListItem::Hooks.PlaySongWithMode = [](const SongDataModel& song) {
-        if (GameManager* gm = GameManager::Instance())
-            gm->PlaySongWithMode(song);
-    };
     SoundManager::Hooks.ValidateChart = [](std::string_view chart, std::string& why) {
         ChartParseResult parsed = ChartParser::Parse(chart);
         why = parsed.error;

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/FakeBattle.h"
 #include "framework/CVGameConfig.h"
 #include "framework/CVPlayerPrefsDefine.h"
 #include "framework/CVSceneManager.h"
@@ -45,6 +44,9 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/UIFactory.h"
 #include "profile/GameManager.h"
+#include "profile/ProfileManager.h"
+#include "tests/support/FakeBattle.h"
+#include "tests/support/FakeServices.h"
 #include "tests/support/Headless.h"
 
 namespace {
@@ -89,6 +91,8 @@ class MainGameSceneTest : public ::testing::Test {
 protected:
     testsupport::FakeBattle battle;
     services::ScopedService<services::IBattle> battleService{battle};
+    testsupport::FakeAnalytics analytics;
+    services::ScopedService<services::IAnalytics> analyticsService{analytics};
 
     void SetUp() override { Restart(); }
     /// A fresh runtime (no objects, default preferences) for the next scene.
@@ -98,6 +102,7 @@ protected:
         runtime = std::make_unique<testsupport::HeadlessRuntime>();
         ResetStatics();
         battle = {};
+        analytics.lines.clear();
         engine::Random::InitState(11);
         engine::PlayerPrefs::SetInt(CVPlayerPrefsDefine::FIRST_TIME_PLAY_GAME, 1);
     }
@@ -110,8 +115,6 @@ protected:
     static void ResetStatics() {
         GameManager::IsPlayingTutorialSong = false;
         GlimmersetGamePlay::IsTutorialFirstGame = false;
-        MainGameSceneManager::Hooks = {};
-        UIMainGameController::Hooks = {};
     }
 
     /// Builds the play scene for `chart` and runs its first frame (the level loads).
@@ -136,6 +139,25 @@ protected:
         engine::Input::PushPointer(3, {s.x, s.y}, engine::PointerAction::Up);
         runtime->Step();
         ASSERT_EQ(scene.gamePlay->CurrentGameStage, GameStage::Playing);
+    }
+
+    /// Presses every tile in turn, each one in the perfect band, with a tap of finger 5.
+    void PressEveryTile() {
+        const float bottom = scene.gamePlay->BottomOfScreenY();
+        const float y = bottom + 5.0f;
+        while (GlimmersetGamePlay::NumTileConsumed < GlimmersetGamePlay::CountListTileData) {
+            NoteSimple* note = scene.gamePlay->GetNoteNeedTouch();
+            ASSERT_NE(note, nullptr);
+            ASSERT_TRUE(runtime->StepUntil([&] { return note->GetBottomPosition() <= y - 0.4f; }, 2000));
+            const engine::Vector3 s =
+                scene.camera->WorldToScreenPoint({note->transform().position().x, y, 0.0f});
+            const int before = GlimmersetGamePlay::NumTileConsumed;
+            engine::Input::PushPointer(5, {s.x, s.y}, engine::PointerAction::Down);
+            runtime->Step();
+            engine::Input::PushPointer(5, {s.x, s.y}, engine::PointerAction::Up);
+            runtime->Step();
+            ASSERT_EQ(GlimmersetGamePlay::NumTileConsumed, before + 1);
+        }
     }
 
     static void RegisterPopup(const char* path) {
@@ -184,14 +206,6 @@ TEST_F(MainGameSceneTest, GameOverRoutesToTutorialResultBattleOrContinue) {
         if (c.continueTemplate)
             RegisterPopup(MainGameSceneManager::CONTINUE_POPUP_PATH);
         RegisterPopup(MainGameSceneManager::TUTORIAL_POPUP_PATH);
-        int nextTips = 0;
-        GlimmersetGamePlay* continuedWith = nullptr;
-        int songEnds = 0;
-        MainGameSceneManager::Hooks.NextTutorial = [&](engine::GameObject*) { ++nextTips; };
-        MainGameSceneManager::Hooks.SetupContinuePopup = [&](engine::GameObject*, GlimmersetGamePlay* gp) {
-            continuedWith = gp;
-        };
-        MainGameSceneManager::Hooks.LogSongEnd = [&](const SongDataModel*, int, int) { ++songEnds; };
         Open(TapChart(30));
 
         battle.online = c.battle;
@@ -208,12 +222,11 @@ TEST_F(MainGameSceneTest, GameOverRoutesToTutorialResultBattleOrContinue) {
                 EXPECT_EQ(scene.gamePlay->CurrentGameStage, GameStage::Continue);
                 ASSERT_NE(FindPopup("UI_PopUp_Tutorial"), nullptr);
                 EXPECT_TRUE(FindPopup("UI_PopUp_Tutorial")->activeSelf());
-                EXPECT_EQ(nextTips, 1);
                 break;
             case Route::Result:
                 EXPECT_TRUE(ended);
                 EXPECT_EQ(target, SceneID::GameResult);
-                EXPECT_EQ(songEnds, 1);
+                EXPECT_EQ(analytics.Count("song_end"), 1);
                 EXPECT_EQ(FindPopup("UI_PopUp_Continue"), nullptr);
                 break;
             case Route::BattleFinish:
@@ -226,8 +239,7 @@ TEST_F(MainGameSceneTest, GameOverRoutesToTutorialResultBattleOrContinue) {
                 ASSERT_NE(FindPopup("UI_PopUp_Continue"), nullptr);
                 EXPECT_TRUE(FindPopup("UI_PopUp_Continue")->activeSelf());
                 EXPECT_TRUE(scene.popups->m_objBlackBG->activeSelf());
-                EXPECT_EQ(continuedWith, scene.gamePlay);
-                EXPECT_EQ(songEnds, 0);
+                EXPECT_EQ(analytics.Count("song_end"), 0);
                 break;
         }
     }
@@ -250,18 +262,12 @@ TEST_F(MainGameSceneTest, FirstPlaySceneOrTutorialSongStartsTutorialMode) {
         RegisterPopup(MainGameSceneManager::TUTORIAL_POPUP_PATH);
         engine::PlayerPrefs::SetInt(CVPlayerPrefsDefine::FIRST_TIME_PLAY_GAME, c.firstTimePref);
         GameManager::IsPlayingTutorialSong = c.tutorialSong;
-        GlimmersetGamePlay* tutorialWith = nullptr;
-        std::vector<bool> themes;
-        MainGameSceneManager::Hooks.SetupTutorialPopup = [&](engine::GameObject*, GlimmersetGamePlay* gp) {
-            tutorialWith = gp;
-        };
-        MainGameSceneManager::Hooks.SetupThemes = [&](bool first) { themes.push_back(first); };
         Open(TapChart(10));
 
         EXPECT_EQ(GlimmersetGamePlay::IsTutorialFirstGame, c.expectTutorial);
         EXPECT_EQ(engine::PlayerPrefs::GetInt(CVPlayerPrefsDefine::FIRST_TIME_PLAY_GAME, 0), 1);
-        EXPECT_EQ(tutorialWith, c.expectTutorial ? scene.gamePlay : nullptr);
-        EXPECT_EQ(themes, std::vector<bool>{c.expectTutorial});
+        engine::GameObject* tip = FindPopup("UI_PopUp_Tutorial");
+        EXPECT_EQ(tip != nullptr && tip->activeSelf(), c.expectTutorial);
         EXPECT_EQ(scene.hud->m_statusBar->activeSelf(), !c.expectTutorial);
         EXPECT_EQ(scene.gamePlay->ActiveNotes().size(), 10u) << "the level loaded at the first frame";
     }
@@ -317,13 +323,6 @@ TEST_F(MainGameSceneTest, SongEndPercentRoundsHalvesToEven) {
 }
 
 TEST_F(MainGameSceneTest, EndGameStopsTheSongLogsItsPercentAndLeavesOnce) {
-    std::vector<int> percents;
-    const SongDataModel* loggedSong = nullptr;
-    MainGameSceneManager::Hooks.LogSongEnd = [&](const SongDataModel* song, int percent, int consumed) {
-        percents.push_back(percent);
-        loggedSong = song;
-        EXPECT_EQ(consumed, 3);
-    };
     Open(TapChart(8));
     SoundManager::Instance()->PlaySong(0.0f);
     GlimmersetGamePlay::NumTileConsumed = 3;
@@ -332,9 +331,10 @@ TEST_F(MainGameSceneTest, EndGameStopsTheSongLogsItsPercentAndLeavesOnce) {
     scene.sceneManager->EndGame();
     scene.sceneManager->EndGame();
 
-    EXPECT_EQ(percents, std::vector<int>{38});
-    ASSERT_NE(loggedSong, nullptr);
-    EXPECT_EQ(loggedSong->ID, 7);
+    ASSERT_EQ(analytics.Count("song_end"), 1);
+    EXPECT_NE(std::find(analytics.lines.begin(), analytics.lines.end(),
+                        "song_end id=7 percent=38 last_note=3 reason="),
+              analytics.lines.end());
     EXPECT_FALSE(SoundManager::Instance()->IsPlayingSong());
     EXPECT_FALSE(GlimmersetGamePlay::IsTutorialFirstGame);
     EXPECT_EQ(CVSceneManager::Instance()->NewTargetScene, SceneID::GameResult);
@@ -359,6 +359,50 @@ TEST_F(MainGameSceneTest, ThirdStarShowsTheEffectAfterOneSecondAndEndsTheRunAfte
         runtime->StepUntil([&] { return scene.gamePlay->CurrentGameStage == GameStage::GameOver; }, 600));
     EXPECT_NEAR(engine::Time::time() - third, 4.0f, 0.04f);
     EXPECT_TRUE(scene.sceneManager->IsGameEnded()) << "three stars refuse the continue";
+    EXPECT_EQ(CVSceneManager::Instance()->NewTargetScene, SceneID::GameResult);
+}
+
+TEST_F(MainGameSceneTest, ASongThatCannotEarnItsThirdStarEndsAtTheResultAfterItsLastTile) {
+    RegisterPopup(MainGameSceneManager::CONTINUE_POPUP_PATH);
+    Open(TapChart(8));  // stars at 3 and 4 tiles; the third star's window [8, 8) is empty
+    TapStart();
+    PressEveryTile();
+    const float last = engine::Time::time();
+    EXPECT_EQ(scene.gamePlay->CurrentNumStar, 2);
+    ASSERT_GT(GameManager::Instance()->Song_CurrentScore, 0) << "a run that a continue would be offered to";
+
+    ASSERT_TRUE(runtime->StepUntil([&] { return scene.sceneManager->IsGameEnded(); }, 600));
+    EXPECT_NEAR(engine::Time::time() - last, 4.0f, 0.1f);
+    EXPECT_TRUE(scene.hud->m_vfxCompletedSong->activeSelf());
+    EXPECT_EQ(FindPopup("UI_PopUp_Continue"), nullptr) << "a completed song offers no continue";
+    EXPECT_EQ(CVSceneManager::Instance()->NewTargetScene, SceneID::GameResult);
+    EXPECT_EQ(GameManager::Instance()->Song_CurrentStar, 2) << "the result screen saves the stars it has";
+}
+
+TEST_F(MainGameSceneTest, AFirstMissWithoutTheTutorialPopupEndsTheRunWithALogLine) {
+    testsupport::LogCapture logs;
+    engine::PlayerPrefs::SetInt(CVPlayerPrefsDefine::FIRST_TIME_PLAY_GAME, 0);  // a fresh install
+    Open(TapChart(10));
+    ASSERT_TRUE(GlimmersetGamePlay::IsTutorialFirstGame);
+    TapStart();
+    // No tap: the first tile sinks past the miss line.
+    ASSERT_TRUE(runtime->StepUntil([&] { return scene.sceneManager->IsGameEnded(); }, 600));
+    EXPECT_EQ(scene.gamePlay->LastGameOverReason(), GameOverReason::Missed);
+    EXPECT_EQ(CVSceneManager::Instance()->NewTargetScene, SceneID::GameResult);
+    EXPECT_FALSE(GlimmersetGamePlay::IsTutorialFirstGame);
+    EXPECT_TRUE(logs.Contains("tutorial popup", engine::LogLevel::Warning));
+}
+
+TEST_F(MainGameSceneTest, TheTutorialSongClosesTheRunThreeSecondsAfterItsLastTile) {
+    RegisterPopup(MainGameSceneManager::TUTORIAL_POPUP_PATH);
+    GameManager::IsPlayingTutorialSong = true;
+    Open(TapChart(2), /*autoPlay=*/true);
+    TapStart();
+    ASSERT_TRUE(runtime->StepUntil([&] { return GlimmersetGamePlay::NumTileConsumed == 2; }, 2000));
+    runtime->StepSeconds(2.9);
+    EXPECT_FALSE(scene.sceneManager->IsGameEnded());
+    runtime->StepSeconds(0.2);
+    EXPECT_TRUE(scene.sceneManager->IsGameEnded());
     EXPECT_EQ(CVSceneManager::Instance()->NewTargetScene, SceneID::GameResult);
 }
 
@@ -430,14 +474,11 @@ TEST_F(MainGameSceneTest, OnlineBattleHidesProgressAndDigitsAndSendsScoresToTheS
                                     engine::GameObject* root = engine::ui::Fill(parent, "stage");
                                     return root;
                                 });
-    int themeButtonHidden = 0;
-    UIMainGameController::Hooks.OffButtonChangeTheme = [&] { ++themeButtonHidden; };
     battle.online = true;
     Open(TapChart(10));
     UIMainGameController* hud = scene.hud;
     EXPECT_FALSE(hud->m_sliChallengeScore->activeSelf());
     EXPECT_FALSE(hud->m_uiScoreChallenge->gameObject()->activeSelf());
-    EXPECT_EQ(themeButtonHidden, 1);
     ASSERT_NE(battle.stage, nullptr);
     EXPECT_NE(battle.stage->name().find("BattleStage"), std::string::npos) << "the stage popup is handed over";
     EXPECT_EQ(battle.gamePlay, scene.gamePlay);
