@@ -89,10 +89,9 @@ std::string MixedChart(int count) {
 
 class MainGameSceneTest : public ::testing::Test {
 protected:
-    testsupport::FakeBattle battle;
-    services::ScopedService<services::IBattle> battleService{battle};
-    testsupport::FakeAnalytics analytics;
-    services::ScopedService<services::IAnalytics> analyticsService{analytics};
+    testsupport::FakeServices fakes;
+    testsupport::FakeBattle& battle = fakes.battle;
+    testsupport::FakeAnalytics& analytics = fakes.analytics;
 
     void SetUp() override { Restart(); }
     /// A fresh runtime (no objects, default preferences) for the next scene.
@@ -102,6 +101,8 @@ protected:
         runtime = std::make_unique<testsupport::HeadlessRuntime>();
         ResetStatics();
         battle = {};
+        fakes.ads = {};
+        fakes.device = {};
         analytics.lines.clear();
         engine::Random::InitState(11);
         engine::PlayerPrefs::SetInt(CVPlayerPrefsDefine::FIRST_TIME_PLAY_GAME, 1);
@@ -141,22 +142,25 @@ protected:
         ASSERT_EQ(scene.gamePlay->CurrentGameStage, GameStage::Playing);
     }
 
-    /// Presses every tile in turn, each one in the perfect band, with a tap of finger 5.
+    /// Presses the lowest unfinished tile in the perfect band, with a tap of finger 5.
+    void PressNextTile() {
+        const float y = scene.gamePlay->BottomOfScreenY() + 5.0f;
+        NoteSimple* note = scene.gamePlay->GetNoteNeedTouch();
+        ASSERT_NE(note, nullptr);
+        ASSERT_TRUE(runtime->StepUntil([&] { return note->GetBottomPosition() <= y - 0.4f; }, 2000));
+        const engine::Vector3 s = scene.camera->WorldToScreenPoint({note->transform().position().x, y, 0.0f});
+        const int before = GlimmersetGamePlay::NumTileConsumed;
+        engine::Input::PushPointer(5, {s.x, s.y}, engine::PointerAction::Down);
+        runtime->Step();
+        engine::Input::PushPointer(5, {s.x, s.y}, engine::PointerAction::Up);
+        runtime->Step();
+        ASSERT_EQ(GlimmersetGamePlay::NumTileConsumed, before + 1);
+    }
     void PressEveryTile() {
-        const float bottom = scene.gamePlay->BottomOfScreenY();
-        const float y = bottom + 5.0f;
         while (GlimmersetGamePlay::NumTileConsumed < GlimmersetGamePlay::CountListTileData) {
-            NoteSimple* note = scene.gamePlay->GetNoteNeedTouch();
-            ASSERT_NE(note, nullptr);
-            ASSERT_TRUE(runtime->StepUntil([&] { return note->GetBottomPosition() <= y - 0.4f; }, 2000));
-            const engine::Vector3 s =
-                scene.camera->WorldToScreenPoint({note->transform().position().x, y, 0.0f});
-            const int before = GlimmersetGamePlay::NumTileConsumed;
-            engine::Input::PushPointer(5, {s.x, s.y}, engine::PointerAction::Down);
-            runtime->Step();
-            engine::Input::PushPointer(5, {s.x, s.y}, engine::PointerAction::Up);
-            runtime->Step();
-            ASSERT_EQ(GlimmersetGamePlay::NumTileConsumed, before + 1);
+            PressNextTile();
+            if (::testing::Test::HasFatalFailure())
+                return;
         }
     }
 
@@ -493,12 +497,18 @@ TEST_F(MainGameSceneTest, OnlineBattleHidesProgressAndDigitsAndSendsScoresToTheS
     EXPECT_FALSE(hud->m_objStarChallenge[0]->activeSelf()) << "a battle shows no stars";
 }
 
-TEST_F(MainGameSceneTest, StartingTheRunHidesTheStatusBar) {
+TEST_F(MainGameSceneTest, StartingTheRunHidesTheStatusBarAndEachPressIsFelt) {
     Open(TapChart(10));
+    EXPECT_EQ(fakes.ads.bannerHides, 1) << "no banner over the play scene";
     EXPECT_TRUE(scene.hud->m_statusBar->activeSelf());
     TapStart();
     EXPECT_FALSE(scene.hud->m_statusBar->activeSelf());
     EXPECT_FALSE(scene.startTile->gameObject()->activeSelf());
+    EXPECT_EQ(analytics.Count("game_start_theme id=0"), 1) << "the default theme";
+    EXPECT_EQ(fakes.device.haptics, 0) << "the start tile gives no haptic";
+    PressNextTile();
+    PressNextTile();
+    EXPECT_EQ(fakes.device.haptics, 2);
 }
 
 TEST_F(MainGameSceneTest, TilesAreDressedByKindAndAHoldFillFollowsTheHold) {

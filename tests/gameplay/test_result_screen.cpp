@@ -167,6 +167,7 @@ TEST_F(ResultScreenTest, BestStarsAndScoreAreOnlyRaisedNeverLowered) {
         EXPECT_TRUE(HasText("Perfect: 90/150"));
         EXPECT_TRUE(HasText("80%"));
         EXPECT_TRUE(Logged("song_end song_name= song_mode=Free")) << "the price type by its name";
+        EXPECT_EQ(fakes.ads.bannerShows, 1);
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include "framework/AmazonStorageController.h"
 #include "framework/CVEventID.h"
+#include "framework/CVPlayerPrefsDefine.h"
 #include "framework/CVSceneManager.h"
 #include "framework/EventDispatcher.h"
 #include "framework/SceneID.h"
@@ -28,6 +29,7 @@
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/DateTime.h"
 #include "platform/runtime/GameObject.h"
+#include "platform/runtime/PlayerPrefs.h"
 #include "platform/runtime/SceneManager.h"
 #include "platform/runtime/Time.h"
 #include "platform/ui/Button.h"
@@ -454,6 +456,19 @@ TEST_F(SongCellsTest, UnlockButtonChangesNothingWithoutAWatchedAdAndPlaysAtOnceA
         EXPECT_EQ(fakes.analytics.Count("view_ads_to_pawlette_song"), c.watched ? 1 : 0);
         SoundManager::Instance()->StopSong();
     }
+}
+
+TEST_F(SongCellsTest, PlayButtonStartsTheSongThroughTheGameManagersEntry) {
+    TQ_UISongListItem* cell = MakeCell(false, 3);
+    ASSERT_TRUE(cell->m_btnPlay->activeSelf());
+    cell->m_btnPlay->GetComponent<engine::Button>()->onClick.Invoke();
+    EXPECT_EQ(Played(), 3);
+    EXPECT_TRUE(static_cast<bool>(CVSceneManager::Instance()->LoadingAction()))
+        << "the play load runs while loading";
+    // The entry records the start: the last song and the front of the recently played list.
+    EXPECT_EQ(engine::PlayerPrefs::GetInt(CVPlayerPrefsDefine::LAST_SONG_ID, -1), 3);
+    ASSERT_FALSE(gm->LoadRecentlyPlayedSong().empty());
+    EXPECT_EQ(gm->LoadRecentlyPlayedSong().front(), 3);
 }
 
 TEST_F(SongCellsTest, DailyRowPlaysItsLockedSongWithoutUnlockingAndLogsIt) {
