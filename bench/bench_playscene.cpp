@@ -6,6 +6,7 @@
 // 1.5 ms. BM_PlaySceneUpdate is the same frame without the render, to show the split.
 // BM_PlaySceneFrameBoxed/W/H is the frame on a W × H target, where the view is boxed (with
 // VELOURIN_BENCH_SCREENSHOT_DIR set, the last frame of each size is saved there).
+// BM_TileDressing is the tile dressing alone: one pass over the twenty tiles alive.
 //
 // BM_PopupOpenClose: opening a popup of the scene's popup layer with a black background and
 // closing it again, with a frame (not timed) in between; the first opening builds the popup
@@ -26,6 +27,7 @@
 #include "framework/templates/PopupLayer.h"
 #include "gameplay/GlimmersetGamePlay.h"
 #include "gameplay/NoteStart.h"
+#include "gameplay/TileSkin.h"
 #include "gameplay/templates/MainGameScene.h"
 #include "platform/render/SdlRenderer.h"
 #include "platform/runtime/Camera.h"
@@ -119,6 +121,16 @@ void BM_PlaySceneUpdate(benchmark::State& state) {
     RunFrames(state, rt, StartScene(rt, nullptr));
 }
 BENCHMARK(BM_PlaySceneUpdate)->Unit(benchmark::kMicrosecond)->Iterations(20000);
+
+void BM_TileDressing(benchmark::State& state) {
+    benchsupport::BenchRuntime rt;
+    engine::Screen::SetSize(540, 960);
+    const MainGameSceneObjects scene = StartScene(rt, nullptr);
+    for (auto _ : state)
+        scene.tileSkin->DressAll();
+    state.counters["tiles"] = static_cast<double>(scene.gamePlay->ActiveNotes().size());
+}
+BENCHMARK(BM_TileDressing)->Unit(benchmark::kMicrosecond);
 
 void PopupOpenClose(benchmark::State& state, bool fresh) {
     benchsupport::BenchRuntime rt;

@@ -4,24 +4,36 @@
 #include <cmath>
 #include <string>
 
-#include "framework/services/Services.h"
 #include "framework/CVGameConfig.h"
 #include "framework/SoundManager.h"
 #include "framework/VelourinEventID.h"
+#include "framework/services/Services.h"
 #include "gameplay/LayersMask.h"
 #include "gameplay/LevelLoader.h"
+#include "gameplay/MainGameSceneManager.h"
 #include "gameplay/NoteMulti.h"
 #include "gameplay/NoteSimple.h"
 #include "gameplay/NoteStart.h"
 #include "gameplay/SpeedGameController.h"
+#include "gameplay/UIMainGameController.h"
 #include "platform/runtime/Camera.h"
 #include "platform/runtime/GameObject.h"
+#include "platform/runtime/Log.h"
 #include "platform/runtime/Physics2D.h"
 #include "platform/runtime/Random.h"
 #include "platform/runtime/Time.h"
 #include "profile/GameManager.h"
+#include "profile/ProfileManager.h"
 
 namespace {
+
+constexpr std::string_view TAG = "[GamePlay]";
+// Analytics events of the run.
+constexpr std::string_view FIRST_GAME_START = "first_game_start";
+constexpr std::string_view FIRST_USER_START = "first_user_start";
+constexpr std::string_view GAME_START_THEME = "game_start_theme";
+// The id of the theme in use: the default theme.
+constexpr std::string_view CURRENT_THEME_ID = "0";
 
 // Where a resumed or ended run puts the lowest tile: the bottom of the perfect band.
 constexpr float JUDGEMENT_LINE_OFFSET =
@@ -64,6 +76,18 @@ void GlimmersetGamePlay::SetSceneReferences(SpeedGameController* speedController
     m_levelLoader = levelLoader;
 }
 
+void GlimmersetGamePlay::SetSceneControllers(MainGameSceneManager* sceneController,
+                                             UIMainGameController* uiController) {
+    m_sceneController = sceneController;
+    m_sceneControllerAlive = sceneController != nullptr ? sceneController->Token() : engine::LifetimeToken{};
+    m_uiController = uiController;
+    m_uiControllerAlive = uiController != nullptr ? uiController->Token() : engine::LifetimeToken{};
+}
+
+UIMainGameController* GlimmersetGamePlay::UIController() const {
+    return m_uiControllerAlive.IsAlive() ? m_uiController : nullptr;
+}
+
 void GlimmersetGamePlay::OnEnable() {
     m_loadListener = EventDispatcherExtension::RegisterListener(
         this, VelourinEventID::TQ_LoadSongCompleted, [this](const EventParam&) { PrepareNewGame(); });
@@ -80,7 +104,7 @@ void GlimmersetGamePlay::Start() {
     if (GameManager* gm = GameManager::Instance()) {
         m_isFirstTime = gm->IsFirstTime;
         if (m_isFirstTime)
-            LogEvent("first_game_start", "");
+            services::Analytics().LogEvent(FIRST_GAME_START);
     }
     if (SoundManager* sound = Sound())
         sound->UpdateMusicLatency();
@@ -138,10 +162,11 @@ void GlimmersetGamePlay::Update() {
     if (CheckMissingNote())
         return;
     CheckGenerateNewTile();
+    CheckCompletedWithoutThirdStar();
     if (m_isFirstTime) {
         m_timeCountFirstTime += engine::Time::deltaTime();
         if (m_timeCountFirstTime >= FIRST_USER_SECONDS) {
-            LogEvent("first_user_start", "");
+            services::Analytics().LogEvent(FIRST_USER_START);
             m_isFirstTime = false;
             if (GameManager* gm = GameManager::Instance())
                 gm->IsFirstUserStart = true;
@@ -195,15 +220,11 @@ void GlimmersetGamePlay::ProcessControlTouch(TouchCover& touch) {
             if (Contains(name, NOTE_NORMAL)) {
                 NoteSimple* note = object->GetComponent<NoteSimple>();
                 if (note != nullptr && CanTouchNote(note)) {
-                    if (note->Data().subType == static_cast<int32_t>(TileType::Big) && Hooks.ToggleBackground)
-                        Hooks.ToggleBackground();
                     note->OnPress(&touch, p);
                 }
             } else if (Contains(name, NOTE_LONG)) {
                 NoteMulti* note = object->GetComponent<NoteMulti>();
                 if (note != nullptr && CanTouchNote(note)) {
-                    if (note->Data().subType == static_cast<int32_t>(TileType::Big) && Hooks.ToggleBackground)
-                        Hooks.ToggleBackground();
                     note->OnPress(&touch, p);
                     note->OnShowUIWhenPress(p);
                 }
@@ -430,6 +451,7 @@ void GlimmersetGamePlay::ResetGame() {
     lastDualTileIndex = -1;
     CurrentNumStar = 0;
     m_gameOverReason = GameOverReason::None;
+    m_completedWithoutThirdStar = false;
     if (GameManager* gm = GameManager::Instance()) {
         gm->Song_CurrentStar = 0;
         gm->Song_CurrentScore = 0;
@@ -440,9 +462,9 @@ void GlimmersetGamePlay::StartGame(float startTime) {
     if (CurrentGameStage == GameStage::Initialized) {
         if (m_noteStart != nullptr && m_noteStart->gameObject()->activeSelf())
             m_noteStart->gameObject()->SetActive(false);
-        if (Hooks.OffStatusBar)
-            Hooks.OffStatusBar(true);
-        LogEvent("game_start_theme", Hooks.CurrentThemeID ? std::to_string(Hooks.CurrentThemeID()) : "");
+        if (UIMainGameController* hud = UIController())
+            hud->OffStatusBar(true);
+        services::Analytics().LogEvent(GAME_START_THEME, CURRENT_THEME_ID);
     } else if (CurrentGameStage == GameStage::Continue) {
         NoteSimple* first = FirstClickable();
         if (first != nullptr)
@@ -544,8 +566,7 @@ void GlimmersetGamePlay::StopContainerMove() {
 // Calls from the tiles
 
 void GlimmersetGamePlay::OnVibrate() {
-    if (Hooks.OnVibrate)
-        Hooks.OnVibrate();
+    services::Device().LightImpactHaptic();
 }
 
 void GlimmersetGamePlay::StartAutoPlayMusic(engine::Vector3 /*position*/) {
@@ -656,9 +677,19 @@ float GlimmersetGamePlay::GetSpeedRatio() const {
     return m_speedController != nullptr ? m_speedController->GetSpeedRatio() : 1.0f;
 }
 
-void GlimmersetGamePlay::LogEvent(std::string_view name, std::string_view value) {
-    if (Hooks.LogEvent)
-        Hooks.LogEvent(name, value);
+void GlimmersetGamePlay::CheckCompletedWithoutThirdStar() {
+    if (m_completedWithoutThirdStar || CountListTileData <= 0 || NumTileConsumed < CountListTileData)
+        return;
+    // Three stars close the run through the HUD already; a battle repeats the list; the
+    // tutorial song closes itself after its last tile.
+    if (CurrentNumStar >= 3 || services::Battle().IsBattleOnline() || GameManager::IsPlayingTutorialSong)
+        return;
+    // Every tile is pressed, so no press is left to open the third star's window.
+    m_completedWithoutThirdStar = true;
+    engine::Log::Info(TAG, engine::Concat("every tile is pressed with ", CurrentNumStar,
+                                          " stars; the third cannot come, so the song ends here"));
+    if (UIMainGameController* hud = UIController())
+        hud->DisplaySongCompleted();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -756,8 +787,10 @@ engine::Routine GlimmersetGamePlay::EndGameByPressWrong(engine::Vector3 touchPos
 engine::Routine GlimmersetGamePlay::IEEndTutorialSong() {
     co_await engine::WaitForSeconds(TUTORIAL_END_SECONDS);
     GameManager::IsPlayingTutorialSong = false;
-    if (Hooks.OnTutorialSongCompleted)
-        Hooks.OnTutorialSongCompleted();
-    if (Hooks.EndGame)
-        Hooks.EndGame();
+    if (ProfileManager* profile = ProfileManager::Instance()) {
+        profile->SetIsTutorialSongPlaying(false);
+        profile->SetIsTutorialSongCompleted(true);
+    }
+    if (m_sceneControllerAlive.IsAlive() && m_sceneController != nullptr)
+        m_sceneController->EndGame();
 }

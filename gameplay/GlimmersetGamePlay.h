@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "framework/EventDispatcher.h"
+#include "framework/records/TileData.h"
 #include "gameplay/GameOverReason.h"
-#include "gameplay/GamePlayHooks.h"
 #include "gameplay/GameStage.h"
 #include "gameplay/LevelDataModel.h"
-#include "framework/records/TileData.h"
 #include "gameplay/TouchCover.h"
 #include "platform/runtime/Component.h"
+#include "platform/runtime/Lifetime.h"
 #include "platform/runtime/Math.h"
 #include "platform/runtime/ObjectPool.h"
 #include "platform/runtime/Routine.h"
@@ -23,10 +23,12 @@ class Transform;
 }  // namespace engine
 
 class LevelLoader;
+class MainGameSceneManager;
 class NoteMulti;
 class NoteSimple;
 class NoteStart;
 class SpeedGameController;
+class UIMainGameController;
 
 /// The play controller of the play scene. It owns the run: its stage, the tiles on screen,
 /// the touch record of each finger and the run's counters. Once the level is loaded it spawns
@@ -73,13 +75,14 @@ public:
     float startSpeedToOverlap = 10.0f;
     float maxSpeedOverlapRect = 35.0f;
 
-    /// Calls into the HUD, scene manager, themes, haptics and analytics.
-    GamePlayHooks Hooks;
-
     /// Scene references: the speed controller, the start tile, the object the tiles are
     /// spawned under, and the level loader.
     void SetSceneReferences(SpeedGameController* speedController, NoteStart* noteStart,
                             engine::Transform* poolContainer, LevelLoader* levelLoader);
+    /// The scene manager (closes the run after the tutorial song) and the HUD (status bar,
+    /// stars, completion sequence). Either may be null: a play field without a HUD shows
+    /// nothing and closes no run by itself.
+    void SetSceneControllers(MainGameSceneManager* sceneController, UIMainGameController* uiController);
     engine::ObjectPool& Pool() { return m_pool; }
 
     /// Points for a press at world height `posY` with the screen's bottom edge at `bottomY`:
@@ -124,6 +127,11 @@ public:
     NoteSimple* NotePressWrong() const { return m_notePressWrong; }
     engine::Transform* PoolContainer() const { return poolContainer; }
     SpeedGameController* SpeedController() const { return m_speedController; }
+    /// The scene's HUD while it exists, else null.
+    UIMainGameController* UIController() const;
+    /// Whether the run was closed as a completion without its third star (every tile pressed
+    /// while the third star could no longer come).
+    bool IsCompletedWithoutThirdStar() const { return m_completedWithoutThirdStar; }
     /// The level last loaded by the scene's level loader, or null.
     const LevelDataModel* CurrentLevelData() const;
 
@@ -151,7 +159,9 @@ private:
     /// Moves the tiles so that `note`'s bottom sits on the judgement line.
     void AlignToJudgementLine(const NoteSimple* note);
     void StopContainerMove();
-    void LogEvent(std::string_view name, std::string_view value);
+    /// In single play, once every tile is pressed and the third star can no longer come, the
+    /// run is closed as a completion with the stars it has (the HUD's completion sequence).
+    void CheckCompletedWithoutThirdStar();
 
     engine::Routine EndGameByMissing(NoteSimple* noteDie);
     engine::Routine EndGameByPressWrong(engine::Vector3 touchPos);
@@ -163,6 +173,10 @@ private:
     NoteStart* m_noteStart = nullptr;
     engine::Transform* poolContainer = nullptr;
     LevelLoader* m_levelLoader = nullptr;
+    MainGameSceneManager* m_sceneController = nullptr;
+    engine::LifetimeToken m_sceneControllerAlive;
+    UIMainGameController* m_uiController = nullptr;
+    engine::LifetimeToken m_uiControllerAlive;
     engine::Camera* m_mainCamera = nullptr;
     engine::ObjectPool m_pool;
 
@@ -182,6 +196,7 @@ private:
     bool m_isFirstTime = false;
     float m_timeCountFirstTime = 0.0f;
     GameOverReason m_gameOverReason = GameOverReason::None;
+    bool m_completedWithoutThirdStar = false;
     engine::RoutineHandle m_containerMove;
     ListenerToken m_loadListener;
     ListenerToken m_gameOverListener;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cfloat>
 
-#include "framework/services/Services.h"
 #include "framework/CVGameConfig.h"
 #include "framework/EventDispatcher.h"
 #include "framework/SoundManager.h"
@@ -12,25 +11,12 @@
 #include "gameplay/LevelLoader.h"
 #include "gameplay/NoteStart.h"
 #include "gameplay/SpeedGameController.h"
+#include "gameplay/UIMainGameController.h"
 #include "platform/runtime/Camera.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
-#include "platform/runtime/Routine.h"
 #include "profile/GameManager.h"
-
-/// Stands in for the play scene's completion sequence: 1 s after the third star the
-/// completed effect, 3 s later the end of the run.
-class HeadlessPlayer::SceneStage : public engine::Component {
-public:
-    GlimmersetGamePlay* gamePlay = nullptr;
-    engine::Routine IEDisplayCompletedSong() {
-        co_await engine::WaitForSeconds(1.0f);
-        co_await engine::WaitForSeconds(3.0f);
-        if (gamePlay != nullptr && gamePlay->CurrentGameStage != GameStage::GameOver)
-            gamePlay->ProcessEndGame();
-    }
-};
 
 namespace {
 engine::TouchPhase ReleasePhase() {
@@ -89,18 +75,14 @@ HeadlessPlayer::HeadlessPlayer(engine::ManualClock& clock, Options options)
     }
     m_gamePlay->SetSceneReferences(m_speed, m_start, &tiles->transform(), m_loader);
 
-    m_stage = m_root->AddComponent<SceneStage>();
     m_rootAlive = m_root->Token();
-    m_stage->gamePlay = m_gamePlay;
-    std::weak_ptr<int> alive = m_alive;
     if (options.endAfterThirdStar) {
-        m_gamePlay->Hooks.ProcessShowStar = [this, alive](bool) {
-            if (alive.expired() || services::Battle().IsBattleOnline())
-                return;
-            if (m_gamePlay->CurrentNumStar == 3)
-                m_stage->StartRoutine(m_stage->IEDisplayCompletedSong());
-        };
+        engine::GameObject* hudObject = engine::GameObject::Create("HUD", &m_root->transform());
+        m_hud = hudObject->AddComponent<UIMainGameController>();
+        m_hud->m_gameController = m_gamePlay;
+        m_gamePlay->SetSceneControllers(nullptr, m_hud);
     }
+    std::weak_ptr<int> alive = m_alive;
     m_gameOverListener = EventDispatcher::Instance()->RegisterListener(VelourinEventID::TQ_GameOver,
                                                                        [this, alive](const EventParam&) {
                                                                            if (!alive.expired())

@@ -21,12 +21,14 @@ class GlimmersetGamePlay;
 class LevelLoader;
 class NoteStart;
 class SpeedGameController;
+class UIMainGameController;
 
 /// Plays a chart without a window, for tests and benchmarks: builds a play field (camera,
 /// play controller, speed controller, level loader, start tile), loads a chart, feeds
 /// scripted touches on chosen frames and steps frames at a fixed rate on a manual clock.
-/// The runtime must be booted, with `clock` as the time source. With `endAfterThirdStar`, a
-/// single-play run closes 4 s after its third star, as the play scene does.
+/// The runtime must be booted, with `clock` as the time source. With `endAfterThirdStar` the
+/// field has the play scene's HUD (without its objects), which closes a single-play run 4 s
+/// after its third star, or 4 s after its last press when the third star can no longer come.
 class HeadlessPlayer {
 public:
     struct Options {
@@ -86,6 +88,8 @@ public:
     SpeedGameController* Speed() const { return m_speed; }
     NoteStart* StartTile() const { return m_start; }
     engine::Camera* Camera() const { return m_camera; }
+    /// The HUD (with `endAfterThirdStar`), else null.
+    UIMainGameController* Hud() const { return m_hud; }
 
 private:
     void ApplyScript();
@@ -98,8 +102,7 @@ private:
     SpeedGameController* m_speed = nullptr;
     LevelLoader* m_loader = nullptr;
     NoteStart* m_start = nullptr;
-    class SceneStage;
-    SceneStage* m_stage = nullptr;
+    UIMainGameController* m_hud = nullptr;
     std::vector<ScriptedTouch> m_script;
     int m_frame = 0;
     int m_gameOverEvents = 0;

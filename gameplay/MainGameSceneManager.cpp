@@ -52,18 +52,12 @@ void MainGameSceneManager::Start() {
     }
     const bool firstPlayScene =
         engine::PlayerPrefs::GetInt(CVPlayerPrefsDefine::FIRST_TIME_PLAY_GAME, 0) == 0;
-    if (!firstPlayScene && !GameManager::IsPlayingTutorialSong) {
-        if (Hooks.SetupThemes)
-            Hooks.SetupThemes(false);
+    if (!firstPlayScene && !GameManager::IsPlayingTutorialSong)
         return;
-    }
     GlimmersetGamePlay::IsTutorialFirstGame = true;
     engine::PlayerPrefs::SetInt(CVPlayerPrefsDefine::FIRST_TIME_PLAY_GAME, 1);
-    engine::GameObject* tip = OpenTutorialPopup();
-    if (tip != nullptr && Hooks.SetupTutorialPopup)
-        Hooks.SetupTutorialPopup(tip, m_gameController);
-    if (Hooks.SetupThemes)
-        Hooks.SetupThemes(true);
+    if (OpenTutorialPopup() == nullptr)
+        engine::Log::Warning(TAG, "the tutorial popup '" + uiPopUpTip + "' cannot be opened");
     if (m_uiController != nullptr)
         m_uiController->OffStatusBar(false);
 }
@@ -87,13 +81,21 @@ engine::GameObject* MainGameSceneManager::OpenTutorialPopup() {
 void MainGameSceneManager::OnGameOver(const EventParam& /*sender*/) {
     if (m_gameController == nullptr)
         return;
-    if (GlimmersetGamePlay::IsTutorialFirstGame) {
-        // The tutorial never ends a run: the next tap resumes it.
-        m_gameController->CurrentGameStage = GameStage::Continue;
-        engine::GameObject* tip = OpenTutorialPopup();
-        if (tip != nullptr && Hooks.NextTutorial)
-            Hooks.NextTutorial(tip);
+    if (m_gameController->IsCompletedWithoutThirdStar()) {
+        // Every tile was pressed: there is nothing to retry or continue.
+        EndGame();
         return;
+    }
+    if (GlimmersetGamePlay::IsTutorialFirstGame) {
+        if (OpenTutorialPopup() != nullptr) {
+            // The tutorial never ends a run: the next tap resumes it.
+            m_gameController->CurrentGameStage = GameStage::Continue;
+            return;
+        }
+        // Without the popup the player would face a stopped board with nothing to say why.
+        engine::Log::Warning(TAG, "the tutorial popup '" + uiPopUpTip +
+                                      "' cannot be opened; the miss ends the run as outside the tutorial");
+        GlimmersetGamePlay::IsTutorialFirstGame = false;
     }
     if (!m_gameController->CanContinue() || services::Battle().IsBattleOnline()) {
         EndGame();
@@ -113,10 +115,7 @@ void MainGameSceneManager::CreatePopUpContinue() {
         engine::Log::Warning(TAG,
                              "the continue popup '" + uiPopUpContinue + "' cannot be opened; ending the run");
         EndGame();
-        return;
     }
-    if (Hooks.SetupContinuePopup)
-        Hooks.SetupContinuePopup(popup, m_gameController);
 }
 
 int MainGameSceneManager::SongEndPercent(int tilesConsumed, int tileCount) {
@@ -138,11 +137,9 @@ void MainGameSceneManager::EndGame() {
     const int count =
         m_gameController != nullptr ? static_cast<int>(m_gameController->ListTilesData.size()) : 0;
     const int percent = SongEndPercent(GlimmersetGamePlay::NumTileConsumed, count);
-    if (Hooks.LogSongEnd) {
-        const GameManager* gm = GameManager::Instance();
-        Hooks.LogSongEnd(gm != nullptr ? gm->CurrentSong.get() : nullptr, percent,
-                         GlimmersetGamePlay::NumTileConsumed);
-    }
+    const GameManager* gm = GameManager::Instance();
+    if (gm != nullptr && gm->CurrentSong != nullptr)
+        services::Analytics().LogSongEnd(*gm->CurrentSong, percent, GlimmersetGamePlay::NumTileConsumed, {});
     GlimmersetGamePlay::IsTutorialFirstGame = false;
     if (services::Battle().IsBattleOnline()) {
         services::Battle().FinshBattleOnline();

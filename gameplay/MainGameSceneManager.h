@@ -1,13 +1,11 @@
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "framework/EventDispatcher.h"
-#include "gameplay/GamePlayHooks.h"
+#include "framework/records/SongDataModel.h"
 #include "platform/runtime/Component.h"
 #include "profile/GameManager.h"
-#include "framework/records/SongDataModel.h"
 
 namespace engine {
 class GameObject;
@@ -20,29 +18,12 @@ class UIMainGameController;
 /// The play scene's manager: loads the level at the scene's first frame, puts a player's
 /// first play scene (or the tutorial song) into tutorial mode, routes the end of a run to the
 /// tutorial's retry, the continue popup or the end, and closes the run (result scene, or the
-/// battle's finish). From its first frame until the first tile starts the song, the back key
-/// leaves for home.
+/// battle's finish). A song whose tiles were all pressed without a third star closes the run.
+/// Popups open from their template paths; when the tutorial popup cannot be opened, a miss in
+/// tutorial mode is routed as any other miss. From its first frame until the first tile starts
+/// the song, the back key leaves for home.
 class MainGameSceneManager : public engine::Component {
 public:
-    /// Calls into parts of the game built elsewhere (themes, tutorial and continue popups,
-    /// analytics); each may be unset.
-    struct SceneHooks {
-        /// Theme controller: show and initialise the scene's themes.
-        std::function<void(bool isFirstTime)> SetupThemes;
-        /// Tutorial popup: set it up with the play controller (the hand on the start tile).
-        std::function<void(engine::GameObject* popup, GlimmersetGamePlay* gamePlay)> SetupTutorialPopup;
-        /// Tutorial popup: move to its second tip (after a miss in tutorial mode).
-        std::function<void(engine::GameObject* popup)> NextTutorial;
-        /// Continue popup: set it up with the play controller.
-        std::function<void(engine::GameObject* popup, GlimmersetGamePlay* gamePlay)> SetupContinuePopup;
-        /// Analytics: the song ended at `percent` of its tiles with `tilesConsumed` pressed.
-        std::function<void(const SongDataModel* song, int percent, int tilesConsumed)> LogSongEnd;
-        /// Base hooks of the play controller (haptics, themes, analytics); the scene adds the
-        /// HUD's and its own on top.
-        GamePlayHooks GamePlay;
-    };
-    static inline SceneHooks Hooks;
-
     /// Default template paths of the continue popup and the tutorial popup.
     static constexpr const char* CONTINUE_POPUP_PATH = "Prefabs/UI_PopUp_Continue";
     static constexpr const char* TUTORIAL_POPUP_PATH = "Prefabs/UI_PopUp_Tutorial";
@@ -56,7 +37,8 @@ public:
 
     /// Hands the song's level to the level loader; false when its chart is rejected.
     bool LoadLevel(const SongDataModel& song);
-    /// On "TQ_GameOver": tutorial retry, the end of the run, or the continue popup.
+    /// On "TQ_GameOver": the end of a song completed without a third star, the tutorial retry,
+    /// the end of the run, or the continue popup.
     void OnGameOver(const EventParam& sender);
     /// Opens the continue popup; ends the run when it cannot be opened.
     void CreatePopUpContinue();

@@ -1,6 +1,11 @@
 #include "gameplay/NoteStart.h"
 
 #include "gameplay/GlimmersetGamePlay.h"
+#include "platform/runtime/Log.h"
+
+namespace {
+constexpr std::string_view TAG = "[NoteStart]";
+}  // namespace
 
 void NoteStart::SetupGameController(GlimmersetGamePlay* gameController) {
     m_gameController = gameController;
@@ -10,8 +15,7 @@ void NoteStart::OnPress(TouchCover* /*touch*/, std::optional<engine::Vector3> /*
     if (m_gameController == nullptr)
         return;
     if (m_isLocked) {
-        if (m_gameController->Hooks.UnlockTheme)
-            m_gameController->Hooks.UnlockTheme();
+        engine::Log::Info(TAG, "the start tile's theme is locked; the run does not start");
         return;
     }
     m_gameController->StartGame(-1.0f);

@@ -5,10 +5,11 @@
 #include <cmath>
 #include <cstdint>
 
-#include "framework/services/Services.h"
 #include "framework/SoundManager.h"
 #include "framework/VelourinEventID.h"
+#include "framework/services/Services.h"
 #include "gameplay/GlimmersetGamePlay.h"
+#include "gameplay/UIMainGameController.h"
 #include "platform/runtime/Time.h"
 #include "profile/GameManager.h"
 
@@ -79,8 +80,8 @@ void SpeedGameController::TryIncreaseSpeed(const EventParam& /*sender*/) {
         } else {
             m_gameController->CurrentNumStar += 1;
         }
-        if (m_gameController->Hooks.ProcessShowStar)
-            m_gameController->Hooks.ProcessShowStar(false);
+        if (UIMainGameController* hud = m_gameController->UIController())
+            hud->ProcessShowStar(false);
         const int stars = m_gameController->CurrentNumStar;
         if (stars > 0) {
             const size_t k = static_cast<size_t>(std::min(stars, 6));
@@ -116,8 +117,8 @@ engine::Routine SpeedGameController::IELastNoteCompleted() {
         co_return;
     if (SoundManager* sound = SoundManager::Instance())
         sound->SetPauseSong(true);
-    if (m_gameController != nullptr && m_gameController->Hooks.DisplayCompletedSong)
-        m_gameController->Hooks.DisplayCompletedSong(m_speedRatio);
+    if (UIMainGameController* hud = m_gameController != nullptr ? m_gameController->UIController() : nullptr)
+        hud->DisplayCompletedSong(m_speedRatio);
     m_targetPitch = m_currentPitch * PASS_SPEED_FACTOR;
     IncreaseGameSpeed(CurrentRunSpeed, CurrentRunSpeed * PASS_SPEED_FACTOR, RAMP_SECONDS);
 }
@@ -177,8 +178,8 @@ void SpeedGameController::SkipStar() {
         return;
     GlimmersetGamePlay::NumTileConsumed = static_cast<int>(m_gameController->ListTilesData.size());
     m_gameController->CurrentNumStar = 3;
-    if (m_gameController->Hooks.ProcessShowStar)
-        m_gameController->Hooks.ProcessShowStar(true);
+    if (UIMainGameController* hud = m_gameController->UIController())
+        hud->ProcessShowStar(true);
     if (GameManager* gm = GameManager::Instance())
         gm->Song_CurrentStar += 3;
     CurrentRunSpeed = speedNotesStar[3];

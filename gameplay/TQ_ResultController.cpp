@@ -1,70 +1,52 @@
 #include "gameplay/TQ_ResultController.h"
 
 #include <memory>
+#include <vector>
 
 #include "framework/CVSceneManager.h"
 #include "framework/PopUpAppearType.h"
 #include "framework/SceneID.h"
 #include "framework/SoundManager.h"
 #include "framework/UIPopUpManager.h"
+#include "framework/services/Services.h"
 #include "gameplay/GlimmersetGamePlay.h"
 #include "gameplay/MainGameSceneManager.h"
 #include "gameplay/TQ_UISongList.h"
-#include "gameplay/TQ_UISongListItem.h"
 #include "gameplay/UIPopUpFreeSong.h"
 #include "gameplay/UIStarDisplay.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/StringFormat.h"
 #include "platform/ui/Graphic.h"
 #include "profile/GameManager.h"
 #include "profile/ProfileManager.h"
 
 namespace {
 
-std::string FormatPerfect(int perfect, int total) {
-    std::string text(TQ_ResultController::DES_PERFECT);
-    auto replace = [&text](std::string_view key, const std::string& value) {
-        const size_t at = text.find(key);
-        if (at != std::string::npos)
-            text.replace(at, key.size(), value);
-    };
-    replace("{0}", std::to_string(perfect));
-    replace("{1}", std::to_string(total));
-    return text;
-}
+// LOG_TAG without its trailing blank: the tagged log puts one between tag and message.
+constexpr std::string_view TAG =
+    TQ_ResultController::LOG_TAG.substr(0, TQ_ResultController::LOG_TAG.size() - 1);
+// Analytics events of the result screen.
+constexpr std::string_view SONG_END = "song_end";
+constexpr std::string_view FIRST_ADS_SHOW = "first_ads_show";
+// The interstitial: behind the ad-break screen, shown 1 s after it opens, with its countdown
+// displayed from 0.
+constexpr float INTERSTITIAL_DELAY_SECONDS = 1.0f;
+constexpr float INTERSTITIAL_COUNTDOWN_SECONDS = 0.0f;
 
 void PlayButtonSound() {
     if (SoundManager* sound = SoundManager::Instance())
         sound->PlayButtonSound();
 }
 
-const char* PriceTypeName(PriceType type) {
-    switch (type) {
-        case PriceType::None:
-            return "None";
-        case PriceType::Ads:
-            return "Ads";
-        case PriceType::Coin:
-            return "Coin";
-        case PriceType::VIP:
-            return "VIP";
-        case PriceType::Free:
-            return "Free";
-        case PriceType::Level:
-            return "Level";
-        case PriceType::Gacha:
-            return "Gacha";
-        case PriceType::DailyReward:
-            return "DailyReward";
-    }
-    return "None";
+std::string PriceTypeName(PriceType type) {
+    return std::string(engine::EnumName(type).value_or("None"));
 }
 
 }  // namespace
 
 void TQ_ResultController::Start() {
-    if (Hooks.ShowBanner)
-        Hooks.ShowBanner();
+    services::Ads().ShowBanner();
     const bool newThreeStars = SaveResult();
     SetupListSong();
     GameManager* gm = GameManager::Instance();
@@ -82,7 +64,7 @@ bool TQ_ResultController::SaveResult() {
     GameManager* gm = GameManager::Instance();
     ProfileManager* profile = ProfileManager::Instance();
     if (gm == nullptr || profile == nullptr || !gm->CurrentSong) {
-        engine::Log::Warning(std::string(LOG_TAG) + "no song was played; nothing to save");
+        engine::Log::Warning(TAG, "no song was played; nothing to save");
         return false;
     }
     const SongDataModel& song = *gm->CurrentSong;
@@ -94,8 +76,8 @@ bool TQ_ResultController::SaveResult() {
     if (m_txtScore != nullptr)
         m_txtScore->text = std::to_string(score);
     if (m_txtPerfect != nullptr)
-        m_txtPerfect->text =
-            FormatPerfect(GlimmersetGamePlay::NumPerfectTiles, GlimmersetGamePlay::CountListTileData);
+        m_txtPerfect->text = engine::FormatIndexed(DES_PERFECT, GlimmersetGamePlay::NumPerfectTiles,
+                                                   GlimmersetGamePlay::CountListTileData);
     if (m_txtPercent != nullptr) {
         m_txtPercent->text =
             std::to_string(MainGameSceneManager::SongEndPercent(GlimmersetGamePlay::NumTileConsumed,
@@ -117,9 +99,9 @@ bool TQ_ResultController::SaveResult() {
     if (profile->Music_GetHighscoreTaked(song.ID) < score)
         profile->Music_TakeHighscore(song.ID, score);
 
-    if (Hooks.LogEvent)
-        Hooks.LogEvent("song_end",
-                       {{"song_name", song.SongNameDownload}, {"song_mode", PriceTypeName(song.Price.Type)}});
+    services::Analytics().LogEvent(SONG_END,
+                                   std::vector<std::string>{"song_name", song.SongNameDownload, "song_mode",
+                                                            PriceTypeName(song.Price.Type)});
     return newThreeStars;
 }
 
@@ -176,11 +158,13 @@ void TQ_ResultController::UpdateListSong(const SongDataModel&) {
 }
 
 void TQ_ResultController::ShowInterstitial() {
-    if (!Hooks.ShowInterstitial) {
+    services::IAds& ads = services::Ads();
+    ads.AddCountGamePlayAds();
+    if (!ads.IsEnoughTimeShowInterstitial() || !ads.IsInterstitialAdsLoaded()) {
         OnAfterInterstitial();
         return;
     }
-    // The hook may report the close before it returns; the shared state tells that apart
+    // The ads may report the close before the show returns; the shared state tells that apart
     // from a later close and lets the after-ad step run only once.
     struct CloseState {
         bool inCall = true;
@@ -190,7 +174,7 @@ void TQ_ResultController::ShowInterstitial() {
     auto state = std::make_shared<CloseState>();
     m_isWaitInterstitialAds = true;
     engine::LifetimeToken token = Token();
-    const bool shown = Hooks.ShowInterstitial([this, token, state] {
+    auto onClose = [this, token, state] {
         if (state->inCall) {
             state->closedInCall = true;
             return;
@@ -199,7 +183,9 @@ void TQ_ResultController::ShowInterstitial() {
             return;
         state->done = true;
         OnAfterInterstitial();
-    });
+    };
+    const bool shown = ads.InterstitialForceShow(onClose, "", true, INTERSTITIAL_DELAY_SECONDS,
+                                                 INTERSTITIAL_COUNTDOWN_SECONDS, true);
     state->inCall = false;
     m_wasShowAds = shown;
     if (!shown || state->closedInCall) {
@@ -215,8 +201,8 @@ void TQ_ResultController::OnAfterInterstitial() {
     if (!m_wasShowAds)
         return;
     const GameManager* gm = GameManager::Instance();
-    if (gm != nullptr && gm->IsFirstTime && Hooks.LogEvent)
-        Hooks.LogEvent("first_ads_show", {});
+    if (gm != nullptr && gm->IsFirstTime)
+        services::Analytics().LogEvent(FIRST_ADS_SHOW);
     OpenFreeSong();
 }
 
@@ -225,13 +211,13 @@ void TQ_ResultController::OpenFreeSong() {
         return;
     UIPopUpManager* popups = UIPopUpManager::Instance();
     if (popups == nullptr) {
-        engine::Log::Warning(std::string(LOG_TAG) + "no popup manager in the scene; the gift is not shown");
+        engine::Log::Warning(TAG, "no popup manager in the scene; the gift is not shown");
         return;
     }
     auto* gift = popups->CreatePopUp<UIPopUpFreeSong>(m_popupFreeSong, PopUpAppearType::None, 0.4f,
                                                       engine::Vector3::zero(), true, false, true);
     if (gift == nullptr) {
-        engine::Log::Warning(std::string(LOG_TAG) + "gift template has no gift popup: " + m_popupFreeSong);
+        engine::Log::Warning(TAG, "gift template has no gift popup: " + m_popupFreeSong);
         return;
     }
     m_isShowingFreeSong = true;
@@ -243,38 +229,39 @@ void TQ_ResultController::OnButtonReplay() {
         return;
     PlayButtonSound();
     GameManager* gm = GameManager::Instance();
-    CVSceneManager* scenes = CVSceneManager::Instance();
-    if (gm == nullptr || scenes == nullptr || !gm->CurrentSong)
+    if (gm == nullptr || !gm->CurrentSong) {
+        engine::Log::Warning(TAG, "no song was played; nothing to replay");
         return;
+    }
     const SongDataModel song = *gm->CurrentSong;
-    scenes->LoadScene(
-        SceneID::CurrentMainGameSceneID(),
-        [song] {
-            if (SoundManager* sound = SoundManager::Instance())
-                sound->LoadSong(song);
-        },
-        true);
+    gm->LoadSongForPlay(song, true);
+    if (CVSceneManager* scenes = CVSceneManager::Instance())
+        scenes->LoadScene(SceneID::CurrentMainGameSceneID(), {}, true);
+    services::Analytics().LogSongStart(song);
 }
 
 void TQ_ResultController::OnButtonNextSong() {
     if (m_isWaitInterstitialAds || !m_nextSong)
         return;
     PlayButtonSound();
+    GameManager* gm = GameManager::Instance();
     const ProfileManager* profile = ProfileManager::Instance();
-    if (profile != nullptr && profile->IsOwnedSongPremium(*m_nextSong)) {
-        TQ_UISongListItem::PlaySong(*m_nextSong);
-        return;
-    }
-    if (!TQ_UISongListItem::Hooks.ViewRewardedVideo) {
-        engine::Log::Info(std::string(LOG_TAG) + "no rewarded ad available; the next song stays locked");
-        return;
-    }
     const SongDataModel song = *m_nextSong;
-    TQ_UISongListItem::Hooks.ViewRewardedVideo(PLACEMENT_RESULT_NEXT, [song] {
-        if (ProfileManager* p = ProfileManager::Instance())
-            p->UnlockSongPremium(song);
-        TQ_UISongListItem::PlaySong(song);
-    });
+    if (profile != nullptr && profile->IsOwnedSongPremium(song)) {
+        if (gm != nullptr)
+            gm->PlaySong(song, {}, {});
+        services::Analytics().LogSongStart(song);
+        return;
+    }
+    services::Ads().ViewRewardedVideo(
+        [song] {
+            services::Analytics().LogEvent(EVENT_UNLOCK_NEXT_SONG_BY_ADS);
+            if (ProfileManager* p = ProfileManager::Instance())
+                p->UnlockSongPremium(song);
+            if (GameManager* manager = GameManager::Instance())
+                manager->PlaySongWithMode(song);
+        },
+        {}, PLACEMENT_RESULT_NEXT, true);
 }
 
 void TQ_ResultController::OnButtonHome() {

@@ -1,10 +1,8 @@
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Routine.h"
@@ -20,7 +18,8 @@ class UIStarDisplay;
 /// The result scene after a single-play run: shows the song, score, perfect count and share
 /// of tiles pressed, reveals the stars, stores stars and best score when they beat the saved
 /// ones, offers the next songs in a song list, and routes replay, next song and home through
-/// the loading scene. After an interstitial that was shown it opens the free-song gift.
+/// the loading scene. It counts the game for the interstitial rule and shows an interstitial
+/// when the rule allows and one is loaded; after one was shown it opens the free-song gift.
 class TQ_ResultController : public engine::Component {
 public:
     static constexpr std::string_view LOG_TAG = "[GameResult] ";
@@ -30,24 +29,10 @@ public:
     /// How many next songs the list asks for.
     static constexpr int NEXT_SONG_COUNT = 10;
     static constexpr std::string_view PLACEMENT_RESULT_NEXT = "result_next";
+    /// Logged after the rewarded ad of the next-song button was watched.
+    static constexpr std::string_view EVENT_UNLOCK_NEXT_SONG_BY_ADS = "view_ads_to_unlock_song";
     /// Seconds between two stars of the reveal.
     static constexpr float STAR_REVEAL_STEP = 0.5f;
-
-    /// Calls into subsystems that do not exist yet (ads, analytics, leaderboard). Each may be
-    /// left unset; unset hooks do nothing.
-    struct ResultHooks {
-        /// Shows an interstitial when the timing rule allows one and one is loaded; returns
-        /// whether it was shown. When it returns true it calls `onClosed` once the ad closes.
-        /// Unset: no interstitial is shown.
-        std::function<bool(std::function<void()> onClosed)> ShowInterstitial;
-        /// Shows the banner.
-        std::function<void()> ShowBanner;
-        /// Logs an analytics event with text parameter pairs.
-        std::function<void(std::string_view eventName,
-                           const std::vector<std::pair<std::string, std::string>>& parameters)>
-            LogEvent;
-    };
-    static inline ResultHooks Hooks;
 
     // Scene-set.
     TQ_UISongList* m_songList = nullptr;
@@ -61,6 +46,8 @@ public:
     engine::GameObject* m_btnNextAds = nullptr;
     UIStarDisplay* m_uiStar = nullptr;
 
+    /// The current song again through the play load: the sound manager's play load, then the
+    /// play scene through the loading scene, then the song start.
     void OnButtonReplay();
     void OnButtonNextSong();
     void OnButtonHome();

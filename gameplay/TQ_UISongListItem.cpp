@@ -1,11 +1,8 @@
 #include "gameplay/TQ_UISongListItem.h"
 
-#include <memory>
-
-#include "framework/CVSceneManager.h"
-#include "framework/SceneID.h"
 #include "framework/SoundManager.h"
 #include "framework/VelourinEventID.h"
+#include "framework/services/Services.h"
 #include "gameplay/SongViewFlags.h"
 #include "gameplay/UIStarDisplay.h"
 #include "platform/runtime/GameObject.h"
@@ -15,6 +12,8 @@
 #include "profile/ProfileManager.h"
 
 namespace {
+
+constexpr std::string_view TAG = "[SongList]";
 
 void ShowOnly(const std::vector<engine::GameObject*>& objects, int shown) {
     for (size_t i = 0; i < objects.size(); ++i) {
@@ -26,25 +25,12 @@ void ShowOnly(const std::vector<engine::GameObject*>& objects, int shown) {
 }  // namespace
 
 void TQ_UISongListItem::PlaySong(const SongDataModel& song) {
-    if (Hooks.PlaySongWithMode) {
-        Hooks.PlaySongWithMode(song);
+    GameManager* gm = GameManager::Instance();
+    if (gm == nullptr) {
+        engine::Log::Warning(TAG, engine::Concat("no game manager; song ", song.ID, " is not played"));
         return;
     }
-    if (GameManager* gm = GameManager::Instance()) {
-        gm->PlaySongWithMode(song);
-        return;
-    }
-    if (GameManager* gm = GameManager::Instance())
-        gm->CurrentSong = std::make_shared<SongDataModel>(song);
-    if (CVSceneManager* scenes = CVSceneManager::Instance()) {
-        scenes->LoadScene(
-            SceneID::CurrentMainGameSceneID(),
-            [song] {
-                if (SoundManager* sound = SoundManager::Instance())
-                    sound->LoadSong(song);
-            },
-            true);
-    }
+    gm->PlaySongWithMode(song);
 }
 
 void TQ_UISongListItem::OnEnable() {
@@ -154,25 +140,20 @@ void TQ_UISongListItem::OnButtonPlay() {
 void TQ_UISongListItem::OnButtonPlayAds() {
     if (!m_songData)
         return;
-    const bool adReady =
-        Hooks.HasVideoRewarded ? Hooks.HasVideoRewarded() : static_cast<bool>(Hooks.ViewRewardedVideo);
-    if (adReady) {
+    services::IAds& ads = services::Ads();
+    if (ads.HasVideoRewawrded()) {
         if (SoundManager* sound = SoundManager::Instance())
             sound->StopSong();
     }
-    if (!Hooks.ViewRewardedVideo) {
-        engine::Log::Info("[SongList] no rewarded ad available; song " + std::to_string(m_songData->ID) +
-                          " stays locked");
-        return;
-    }
     const SongDataModel song = *m_songData;
-    Hooks.ViewRewardedVideo(PLACEMENT_UNLOCK_SONG, [song] {
-        if (Hooks.LogEvent)
-            Hooks.LogEvent(EVENT_UNLOCK_SONG_BY_ADS);
-        if (ProfileManager* profile = ProfileManager::Instance())
-            profile->UnlockSongPremium(song);
-        PlaySong(song);
-    });
+    ads.ViewRewardedVideo(
+        [song] {
+            services::Analytics().LogEvent(EVENT_UNLOCK_SONG_BY_ADS);
+            if (ProfileManager* profile = ProfileManager::Instance())
+                profile->UnlockSongPremium(song);
+            PlaySong(song);
+        },
+        {}, PLACEMENT_UNLOCK_SONG, true);
 }
 
 void TQ_UISongListItem::OnButtonListening() {

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,22 +28,6 @@ enum class UISongStatus : int32_t { Normal = 0, Listening = 1, Downloading = 2 }
 /// cell shows; while enabled the cell follows preview changes on the event bus.
 class TQ_UISongListItem : public engine::Component {
 public:
-    /// Calls into subsystems wired in from outside. Each may be left unset.
-    struct SongCellHooks {
-        /// Asks the ads facade for a rewarded ad with a placement; `onSuccess` runs only when the
-        /// ad was watched to its end. Unset: no rewarded ad is available, nothing happens.
-        std::function<void(std::string_view placement, std::function<void()> onSuccess)> ViewRewardedVideo;
-        /// Whether a rewarded ad is loaded and can be shown now. Unset: an ad counts as ready
-        /// exactly when ViewRewardedVideo is set.
-        std::function<bool()> HasVideoRewarded;
-        /// The play entry for a song. Unset: the song becomes the current song and the play
-        /// scene loads through the loading scene with the song load as loading action.
-        std::function<void(const SongDataModel& song)> PlaySongWithMode;
-        /// Logs an analytics event without parameters.
-        std::function<void(std::string_view eventName)> LogEvent;
-    };
-    static inline SongCellHooks Hooks;
-
     /// Rewarded-ad placement of a cell's unlock button.
     static constexpr std::string_view PLACEMENT_UNLOCK_SONG = "unlock_song";
     /// Logged after the rewarded ad of the unlock button was watched.
@@ -94,7 +77,7 @@ public:
     const std::optional<SongDataModel>& SongData() const { return m_songData; }
     UISongStatus CurrentStatus() const { return m_currentStatus; }
 
-    /// The play entry: the hook when set, else the plain route through the loading scene.
+    /// The play entry of the game manager (PlaySongWithMode).
     static void PlaySong(const SongDataModel& song);
 
 protected:

@@ -50,17 +50,45 @@ engine::SpriteRenderer* TileSkin::Part(engine::Transform* view, const std::strin
     return object->AddComponent<engine::SpriteRenderer>();
 }
 
+const TileSkin::TileParts& TileSkin::PartsOf(engine::GameObject& object) {
+    auto found = m_parts.find(&object);
+    // A destroyed object's memory may hold a new object; its token tells the two apart.
+    if (found != m_parts.end() && found->second.alive.IsAlive())
+        return found->second;
+    TileParts parts;
+    parts.alive = object.Token();
+    NoteSimple* note = object.GetComponent<NoteSimple>();
+    engine::Transform* view = note != nullptr ? note->transform().Find("View") : nullptr;
+    if (view != nullptr) {
+        parts.note = note;
+        parts.hold = dynamic_cast<NoteMulti*>(note);
+        parts.wrongCopy = IsWrongCopy(object);
+        parts.body = Part(view, "NoteNormalSprite");
+        parts.pressed = Part(view, "NoteActivedSprite");
+        if (parts.hold != nullptr) {
+            parts.fill = Part(view, "Tail");
+            parts.head = Part(view, "Head");
+            parts.dot = Part(view, "Dot");
+        }
+    }
+    return m_parts.insert_or_assign(&object, parts).first->second;
+}
+
 void TileSkin::Dress(NoteSimple& note) {
-    engine::Transform* view = note.transform().Find("View");
-    if (view == nullptr)
+    Dress(PartsOf(*note.gameObject()));
+}
+
+void TileSkin::Dress(const TileParts& parts) {
+    if (parts.note == nullptr)
         return;
+    const NoteSimple& note = *parts.note;
     const float height = std::max(note.HeightInUnit(), 0.0f);
-    const engine::Color tint = IsWrongCopy(*note.gameObject()) ? WRONG_TINT : engine::Color::White();
+    const engine::Color tint = parts.wrongCopy ? WRONG_TINT : engine::Color::White();
     const engine::Vector2 bottom{0.5f, 0.0f};
-    if (auto* hold = dynamic_cast<NoteMulti*>(&note)) {
-        Set(Part(view, "NoteNormalSprite"), HOLD_BODY, TILE_WIDTH, height, bottom, ORDER_TILE, tint);
-        Set(Part(view, "NoteActivedSprite"), TILE_PRESSED, TILE_WIDTH, height, bottom, ORDER_TILE, tint);
-        DressHold(*hold, view, height);
+    if (parts.hold != nullptr) {
+        Set(parts.body, HOLD_BODY, TILE_WIDTH, height, bottom, ORDER_TILE, tint);
+        Set(parts.pressed, TILE_PRESSED, TILE_WIDTH, height, bottom, ORDER_TILE, tint);
+        DressHold(parts, height);
         return;
     }
     const char* idle = TILE_TAP;
@@ -68,18 +96,18 @@ void TileSkin::Dress(NoteSimple& note) {
         idle = TILE_DUAL;
     else if (note.Data().subType == static_cast<int32_t>(TileType::Big))
         idle = TILE_BIG;
-    Set(Part(view, "NoteNormalSprite"), idle, TILE_WIDTH, height, bottom, ORDER_TILE, tint);
-    Set(Part(view, "NoteActivedSprite"), TILE_PRESSED, TILE_WIDTH, height, bottom, ORDER_TILE, tint);
+    Set(parts.body, idle, TILE_WIDTH, height, bottom, ORDER_TILE, tint);
+    Set(parts.pressed, TILE_PRESSED, TILE_WIDTH, height, bottom, ORDER_TILE, tint);
 }
 
-void TileSkin::DressHold(NoteMulti& note, engine::Transform* view, float height) {
-    if (engine::SpriteRenderer* fill = Part(view, "Tail")) {
+void TileSkin::DressHold(const TileParts& parts, float height) {
+    if (engine::SpriteRenderer* fill = parts.fill) {
         Set(fill, HOLD_FILL, GlimmersetGamePlay::SIZE_TAIL_X, height, {0.5f, 0.0f}, ORDER_FILL);
         fill->verticalFill = true;
-        fill->fillAmount = height > 0.0f ? std::clamp(note.FillHeight() / height, 0.0f, 1.0f) : 0.0f;
+        fill->fillAmount = height > 0.0f ? std::clamp(parts.hold->FillHeight() / height, 0.0f, 1.0f) : 0.0f;
     }
-    Set(Part(view, "Head"), HOLD_HEAD, HEAD_SIZE, HEAD_SIZE, {0.5f, 0.5f}, ORDER_HEAD);
-    if (engine::SpriteRenderer* dot = Part(view, "Dot")) {
+    Set(parts.head, HOLD_HEAD, HEAD_SIZE, HEAD_SIZE, {0.5f, 0.5f}, ORDER_HEAD);
+    if (engine::SpriteRenderer* dot = parts.dot) {
         Set(dot, HOLD_HEAD, DOT_SIZE, DOT_SIZE, {0.5f, 0.5f}, ORDER_HEAD);
         dot->transform().localPosition.y = DOT_HEIGHT;
     }
@@ -88,13 +116,20 @@ void TileSkin::DressHold(NoteMulti& note, engine::Transform* view, float height)
 void TileSkin::DressAll() {
     if (container == nullptr)
         return;
-    for (engine::Transform* child : container->children()) {
+    const std::vector<engine::Transform*>& children = container->children();
+    for (engine::Transform* child : children) {
         engine::GameObject* object = child->gameObject();
         if (!object->activeSelf() || object->IsDestroyed())
             continue;
-        if (NoteSimple* note = object->GetComponent<NoteSimple>())
-            Dress(*note);
+        Dress(PartsOf(*object));
     }
+    // Pooled tiles stay; the copies shown after wrong taps come and go.
+    if (m_parts.size() > 2 * children.size() + 8)
+        ForgetDeadTiles();
+}
+
+void TileSkin::ForgetDeadTiles() {
+    std::erase_if(m_parts, [](const auto& entry) { return !entry.second.alive.IsAlive(); });
 }
 
 void TileSkin::DressStartTile(NoteSimple& start) {

@@ -44,8 +44,7 @@ void SetShown(engine::GameObject* object, bool shown) {
 }  // namespace
 
 void UIMainGameController::Awake() {
-    if (Hooks.HideBanner)
-        Hooks.HideBanner();
+    services::Ads().HideBanner();
 }
 
 void UIMainGameController::OnEnable() {
@@ -80,8 +79,6 @@ void UIMainGameController::Start() {
     SetShown(m_sliChallengeScore, false);
     if (m_uiScoreChallenge != nullptr)
         SetShown(m_uiScoreChallenge->gameObject(), false);
-    if (Hooks.OffButtonChangeTheme)
-        Hooks.OffButtonChangeTheme();
     UIPopUpManager* popups = UIPopUpManager::Instance();
     engine::GameObject* stage =
         popups != nullptr
@@ -109,10 +106,8 @@ void UIMainGameController::SetUpStatusBar() {
         m_txtBestScore->SetText("Best Score: " + std::to_string(best));
 }
 
-void UIMainGameController::OffStatusBar(bool hasAnimation) {
+void UIMainGameController::OffStatusBar(bool /*hasAnimation*/) {
     SetShown(m_statusBar, false);
-    if (Hooks.OffUIThemeSelect)
-        Hooks.OffUIThemeSelect(hasAnimation);
 }
 
 void UIMainGameController::DisplayStart(const std::string& content) {
@@ -219,6 +214,10 @@ void UIMainGameController::DisplayCompletedSong(float speedRatio) {
     SetShown(m_vfxCompletedSong, false);
     const float delay = speedRatio > 0.0f ? PASS_EFFECT_DELAY / speedRatio : PASS_EFFECT_DELAY;
     StartRoutine(IEDisplayCompletedSong(delay));
+}
+
+void UIMainGameController::DisplaySongCompleted() {
+    StartRoutine(IEDisplayCompletedSong(COMPLETED_EFFECT_DELAY));
 }
 
 engine::Routine UIMainGameController::IEDisplayCompletedSong(float delay) {

@@ -1,9 +1,7 @@
 #pragma once
 
 #include <array>
-#include <functional>
 #include <string>
-#include <string_view>
 
 #include "framework/EventDispatcher.h"
 #include "platform/runtime/Component.h"
@@ -24,20 +22,10 @@ class ScoreToImage;
 /// score as digit images, a quality text per scored press, the progress slider, the run's
 /// three stars and the song-completed effect. In an online battle it hides the slider and the
 /// digits and opens the battle stage popup. The third star of a single-play run starts the
-/// completion sequence, which ends the run 4 s later.
+/// completion sequence, which ends the run 4 s later; so does a single-play run whose tiles are
+/// all pressed when the third star can no longer come. The ad banner is hidden while it lives.
 class UIMainGameController : public engine::Component {
 public:
-    /// Calls into parts of the game built elsewhere (ads, themes, battle); each may be unset.
-    struct HUDHooks {
-        /// Ads facade: hide the banner while playing.
-        std::function<void()> HideBanner;
-        /// Theme controller: hide the theme picker.
-        std::function<void(bool hasAnimation)> OffUIThemeSelect;
-        /// Theme controller: hide its change-theme button (online battle).
-        std::function<void()> OffButtonChangeTheme;
-    };
-    static inline HUDHooks Hooks;
-
     /// Seconds from the third star to the completed effect, and from the effect to the end.
     static constexpr float COMPLETED_EFFECT_DELAY = 1.0f;
     static constexpr float COMPLETED_END_DELAY = 3.0f;
@@ -75,6 +63,9 @@ public:
     void ProcessShowStar(bool forceShowStar);
     /// The end of a battle pass: the completed effect after 0.3 / speedRatio s.
     void DisplayCompletedSong(float speedRatio);
+    /// Every tile of a single-play run is pressed and the third star can no longer come: the
+    /// completion sequence as after a third star (effect 1 s later, the end 3 s after that).
+    void DisplaySongCompleted();
     int CurrentCountStar() const;
     void DisplayEndlessMode(bool /*forceShow*/) {}
     void DisplaySongScore(bool /*enable*/) {}

@@ -1,6 +1,7 @@
 #include "gameplay/UIPopUpFreeSong.h"
 
 #include "framework/CVPlayerPrefsDefine.h"
+#include "framework/services/Services.h"
 #include "gameplay/TQ_ResultController.h"
 #include "gameplay/TQ_UISongListItem.h"
 #include "platform/runtime/GameObject.h"
@@ -49,11 +50,9 @@ void UIPopUpFreeSong::OnButtonClosePopUp() {
 }
 
 void UIPopUpFreeSong::TrackingShowPopup() {
-    if (TQ_ResultController::Hooks.LogEvent)
-        TQ_ResultController::Hooks.LogEvent("popup_free_song_show", {});
+    services::Analytics().LogEvent("popup_free_song_show");
 }
 
 void UIPopUpFreeSong::TrackingClosePopup() {
-    if (TQ_ResultController::Hooks.LogEvent)
-        TQ_ResultController::Hooks.LogEvent("popup_free_song_close", {});
+    services::Analytics().LogEvent("popup_free_song_close");
 }

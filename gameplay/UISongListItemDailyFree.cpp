@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "framework/SoundManager.h"
+#include "framework/services/Services.h"
 #include "gameplay/SongViewFlags.h"
 #include "platform/runtime/StringFormat.h"
 #include "platform/runtime/Time.h"
@@ -33,8 +34,7 @@ void UISongListItemDailyFree::OnButtonPlay() {
     if (SoundManager* sound = SoundManager::Instance())
         sound->PlayButtonSound();
     PlaySong(*m_songData);
-    if (Hooks.LogEvent)
-        Hooks.LogEvent(EVENT_SONG_START_DAILY_FREE);
+    services::Analytics().LogEvent(EVENT_SONG_START_DAILY_FREE);
 }
 
 void UISongListItemDailyFree::CalculateTimeCount() {

@@ -1,6 +1,8 @@
 #include "framework/records/ChartParser.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -11,6 +13,17 @@ namespace {
 
 constexpr std::string_view TAG = "[LevelLoader]";
 constexpr float HOLD_THRESHOLD_TILES = 1.3f;  // a span up to this many standard tiles stays a tap
+// The play field's world height of a standard tile: the fall speed is this many units per
+// DurationNote seconds.
+constexpr float TILE_HEIGHT_UNITS = 4.8f;
+// The run's speed cap is ten times its starting speed.
+constexpr float MAX_SPEED_FACTOR = 10.0f;
+// The tallest a tile is drawn, and so the most it adds to the layout when it gives the next
+// tile no gap of its own: six standard tiles.
+constexpr double MAX_TILE_HEIGHT_UNITS = 6.0 * TILE_HEIGHT_UNITS;
+// Positions are single precision and summed tile by tile: the layout keeps well below the
+// largest float so that rounding on the way cannot reach infinity.
+constexpr double MAX_LAYOUT_UNITS = std::numeric_limits<float>::max() / 2.0;
 
 ChartParseResult Reject(std::string reason) {
     engine::Log::Error(TAG, "chart rejected: " + reason);
@@ -47,8 +60,12 @@ ChartParseResult ChartParser::Parse(std::string_view text) {
         return Reject(engine::Concat("DurationNote must be a positive finite number, got ", d));
     }
     const float tilePerSecond = 1.0f / d;
-    if (!std::isfinite(tilePerSecond)) {
-        return Reject(engine::Concat("DurationNote ", d, " is too small"));
+    // The play loop moves tiles at this speed and caps it at ten times that.
+    const float tileSpeed = TILE_HEIGHT_UNITS / d;
+    if (!std::isfinite(tilePerSecond) || !std::isfinite(tileSpeed) ||
+        !std::isfinite(tileSpeed * MAX_SPEED_FACTOR)) {
+        return Reject(engine::Concat("DurationNote ", d, " is too small: tiles would fall at ",
+                                     tileSpeed * MAX_SPEED_FACTOR, " units per second"));
     }
     if (chart.eventList.empty()) {
         return Reject("eventList is missing or empty");
@@ -62,8 +79,13 @@ ChartParseResult ChartParser::Parse(std::string_view text) {
 
     std::vector<TileData>& tiles = result.tiles;
     tiles.reserve(chart.eventList.size() * 2);
+    // Seconds by which the start times rise from event to event: the play loop places each
+    // tile (start - previous start) x tileSpeed above the one before.
+    double rise = 0.0;
     for (std::size_t i = 0; i < chart.eventList.size(); ++i) {
         const EventNoteData& e = chart.eventList[i];
+        if (i > 0)
+            rise += std::max(0.0, static_cast<double>(e.StartTime) - chart.eventList[i - 1].StartTime);
         if (!std::isfinite(e.StartTime) || e.StartTime < 0.0f) {
             return Reject(engine::Concat("event ", i, " has StartTime ", e.StartTime,
                                          ", expected a finite number >= 0"));
@@ -103,6 +125,12 @@ ChartParseResult ChartParser::Parse(std::string_view text) {
             tiles.push_back(std::move(u));
         }
         tiles.push_back(std::move(t));
+    }
+
+    const double layout = rise * tileSpeed + static_cast<double>(tiles.size()) * MAX_TILE_HEIGHT_UNITS;
+    if (!(layout < MAX_LAYOUT_UNITS)) {
+        return Reject(engine::Concat("the tiles would stand ", layout,
+                                     " units high on the play field with DurationNote ", d));
     }
 
     chart.TilePerSecond = tilePerSecond;

@@ -25,9 +25,11 @@ struct ChartParseResult {
 /// 1 / DurationNote whatever the chart says.
 ///
 /// Charts that would break the play loop are rejected: text that is not a JSON object, a
-/// DurationNote that is missing, not a positive finite number or so small its inverse
-/// overflows, a missing or empty event list, a StartTime that is negative or not finite, an
-/// EndTime that is not finite, and a hold too long for its score to fit in an int32.
+/// DurationNote that is missing, not a positive finite number or so small that the fall speed
+/// the play loop derives from it (4.8 units per DurationNote, capped at ten times that)
+/// overflows, a missing or empty event list, a StartTime that is negative, not finite or so
+/// late that its height on the play field overflows, an EndTime that is not finite, and a hold
+/// too long for its score to fit in an int32.
 class ChartParser {
 public:
     /// Holds must be shorter than this many seconds: a hold scores round(2 x duration), and

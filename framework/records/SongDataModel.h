@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/EnumNames.h"
 #include "platform/runtime/Record.h"
 
 enum class SongDifficult : int32_t { Easy = 0, Medium = 1, Hard = 2, Extreme = 3 };
@@ -19,6 +20,7 @@ enum class SongTag : int32_t {
 
 /// How a song is unlocked.
 enum class PriceType : int32_t { None = 0, Ads = 1, Coin = 2, VIP = 3, Free = 4, Level = 5, Gacha = 6, DailyReward = 7 };
+ENGINE_ENUM_NAMES(PriceType, None, Ads, Coin, VIP, Free, Level, Gacha, DailyReward)
 
 /// A song's price: its kind and value.
 struct ItemPrice {

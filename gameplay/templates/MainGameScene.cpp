@@ -20,7 +20,6 @@
 #include "platform/runtime/GameObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UIFactory.h"
-#include "profile/ProfileManager.h"
 
 namespace ui = engine::ui;
 
@@ -218,36 +217,6 @@ MainGameSceneObjects BuildMainGameScene(engine::SdlRenderer* renderer) {
 
     out.popups = BuildPopupLayer(POPUP_SORTING);
 
-    // The play controller's calls into the HUD and the scene manager.
-    GamePlayHooks hooks = MainGameSceneManager::Hooks.GamePlay;
-    UIMainGameController* hud = out.hud;
-    MainGameSceneManager* manager = out.sceneManager;
-    engine::LifetimeToken hudAlive = hud->Token();
-    engine::LifetimeToken managerAlive = manager->Token();
-    hooks.OffStatusBar = [hud, hudAlive](bool hasAnimation) {
-        if (hudAlive.IsAlive())
-            hud->OffStatusBar(hasAnimation);
-    };
-    hooks.ProcessShowStar = [hud, hudAlive](bool force) {
-        if (hudAlive.IsAlive())
-            hud->ProcessShowStar(force);
-    };
-    hooks.DisplayCompletedSong = [hud, hudAlive](float speedRatio) {
-        if (hudAlive.IsAlive())
-            hud->DisplayCompletedSong(speedRatio);
-    };
-    hooks.EndGame = [manager, managerAlive] {
-        if (managerAlive.IsAlive())
-            manager->EndGame();
-    };
-    if (!hooks.OnTutorialSongCompleted) {
-        hooks.OnTutorialSongCompleted = [] {
-            if (ProfileManager* profile = ProfileManager::Instance()) {
-                profile->SetIsTutorialSongPlaying(false);
-                profile->SetIsTutorialSongCompleted(true);
-            }
-        };
-    }
-    out.gamePlay->Hooks = std::move(hooks);
+    out.gamePlay->SetSceneControllers(out.sceneManager, out.hud);
     return out;
 }

@@ -214,6 +214,15 @@ TEST_F(ChartParserTest, UnplayableChartsAreRejected) {
         {R"({"DurationNote": -0.5, "eventList": [{"StartTime": 1}]})", "DurationNote must be"},
         {R"({"DurationNote": 1e39, "eventList": [{"StartTime": 1}]})", "DurationNote must be"},
         {R"({"DurationNote": 1e-45, "eventList": [{"StartTime": 1}]})", "too small"},
+        // 1 / DurationNote is finite, but the fall speed 4.8 / DurationNote is not.
+        {R"({"DurationNote": 1e-38, "eventList": [{"StartTime": 1}]})", "too small"},
+        // The fall speed is finite, but its cap at ten times that is not.
+        {R"({"DurationNote": 4e-38, "eventList": [{"StartTime": 1}]})", "too small"},
+        // Each gap is finite, but the tiles' heights on the play field add up past a float.
+        {R"({"DurationNote": 1e-30, "eventList": [{"StartTime": 0}, {"StartTime": 1e9}]})", "units high"},
+        {R"({"DurationNote": 1e-30, "eventList": [{"StartTime": 0}, {"StartTime": 1e7}, {"StartTime": 0},
+            {"StartTime": 1e7}, {"StartTime": 0}, {"StartTime": 1e7}, {"StartTime": 0}, {"StartTime": 1e7}]})",
+         "units high"},
         {R"({"DurationNote": 0.5})", "eventList is missing or empty"},
         {R"({"DurationNote": 0.5, "eventList": []})", "eventList is missing or empty"},
         {R"({"DurationNote": 0.5, "eventList": {"StartTime": 1}})", "eventList is missing or empty"},

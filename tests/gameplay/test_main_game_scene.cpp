@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/FakeBattle.h"
 #include "framework/CVGameConfig.h"
 #include "framework/CVPlayerPrefsDefine.h"
 #include "framework/CVSceneManager.h"
@@ -45,6 +44,9 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/UIFactory.h"
 #include "profile/GameManager.h"
+#include "profile/ProfileManager.h"
+#include "tests/support/FakeBattle.h"
+#include "tests/support/FakeServices.h"
 #include "tests/support/Headless.h"
 
 namespace {
@@ -87,8 +89,9 @@ std::string MixedChart(int count) {
 
 class MainGameSceneTest : public ::testing::Test {
 protected:
-    testsupport::FakeBattle battle;
-    services::ScopedService<services::IBattle> battleService{battle};
+    testsupport::FakeServices fakes;
+    testsupport::FakeBattle& battle = fakes.battle;
+    testsupport::FakeAnalytics& analytics = fakes.analytics;
 
     void SetUp() override { Restart(); }
     /// A fresh runtime (no objects, default preferences) for the next scene.
@@ -98,6 +101,9 @@ protected:
         runtime = std::make_unique<testsupport::HeadlessRuntime>();
         ResetStatics();
         battle = {};
+        fakes.ads = {};
+        fakes.device = {};
+        analytics.lines.clear();
         engine::Random::InitState(11);
         engine::PlayerPrefs::SetInt(CVPlayerPrefsDefine::FIRST_TIME_PLAY_GAME, 1);
     }
@@ -110,8 +116,6 @@ protected:
     static void ResetStatics() {
         GameManager::IsPlayingTutorialSong = false;
         GlimmersetGamePlay::IsTutorialFirstGame = false;
-        MainGameSceneManager::Hooks = {};
-        UIMainGameController::Hooks = {};
     }
 
     /// Builds the play scene for `chart` and runs its first frame (the level loads).
@@ -136,6 +140,28 @@ protected:
         engine::Input::PushPointer(3, {s.x, s.y}, engine::PointerAction::Up);
         runtime->Step();
         ASSERT_EQ(scene.gamePlay->CurrentGameStage, GameStage::Playing);
+    }
+
+    /// Presses the lowest unfinished tile in the perfect band, with a tap of finger 5.
+    void PressNextTile() {
+        const float y = scene.gamePlay->BottomOfScreenY() + 5.0f;
+        NoteSimple* note = scene.gamePlay->GetNoteNeedTouch();
+        ASSERT_NE(note, nullptr);
+        ASSERT_TRUE(runtime->StepUntil([&] { return note->GetBottomPosition() <= y - 0.4f; }, 2000));
+        const engine::Vector3 s = scene.camera->WorldToScreenPoint({note->transform().position().x, y, 0.0f});
+        const int before = GlimmersetGamePlay::NumTileConsumed;
+        engine::Input::PushPointer(5, {s.x, s.y}, engine::PointerAction::Down);
+        runtime->Step();
+        engine::Input::PushPointer(5, {s.x, s.y}, engine::PointerAction::Up);
+        runtime->Step();
+        ASSERT_EQ(GlimmersetGamePlay::NumTileConsumed, before + 1);
+    }
+    void PressEveryTile() {
+        while (GlimmersetGamePlay::NumTileConsumed < GlimmersetGamePlay::CountListTileData) {
+            PressNextTile();
+            if (::testing::Test::HasFatalFailure())
+                return;
+        }
     }
 
     static void RegisterPopup(const char* path) {
@@ -184,14 +210,6 @@ TEST_F(MainGameSceneTest, GameOverRoutesToTutorialResultBattleOrContinue) {
         if (c.continueTemplate)
             RegisterPopup(MainGameSceneManager::CONTINUE_POPUP_PATH);
         RegisterPopup(MainGameSceneManager::TUTORIAL_POPUP_PATH);
-        int nextTips = 0;
-        GlimmersetGamePlay* continuedWith = nullptr;
-        int songEnds = 0;
-        MainGameSceneManager::Hooks.NextTutorial = [&](engine::GameObject*) { ++nextTips; };
-        MainGameSceneManager::Hooks.SetupContinuePopup = [&](engine::GameObject*, GlimmersetGamePlay* gp) {
-            continuedWith = gp;
-        };
-        MainGameSceneManager::Hooks.LogSongEnd = [&](const SongDataModel*, int, int) { ++songEnds; };
         Open(TapChart(30));
 
         battle.online = c.battle;
@@ -208,12 +226,11 @@ TEST_F(MainGameSceneTest, GameOverRoutesToTutorialResultBattleOrContinue) {
                 EXPECT_EQ(scene.gamePlay->CurrentGameStage, GameStage::Continue);
                 ASSERT_NE(FindPopup("UI_PopUp_Tutorial"), nullptr);
                 EXPECT_TRUE(FindPopup("UI_PopUp_Tutorial")->activeSelf());
-                EXPECT_EQ(nextTips, 1);
                 break;
             case Route::Result:
                 EXPECT_TRUE(ended);
                 EXPECT_EQ(target, SceneID::GameResult);
-                EXPECT_EQ(songEnds, 1);
+                EXPECT_EQ(analytics.Count("song_end"), 1);
                 EXPECT_EQ(FindPopup("UI_PopUp_Continue"), nullptr);
                 break;
             case Route::BattleFinish:
@@ -226,8 +243,7 @@ TEST_F(MainGameSceneTest, GameOverRoutesToTutorialResultBattleOrContinue) {
                 ASSERT_NE(FindPopup("UI_PopUp_Continue"), nullptr);
                 EXPECT_TRUE(FindPopup("UI_PopUp_Continue")->activeSelf());
                 EXPECT_TRUE(scene.popups->m_objBlackBG->activeSelf());
-                EXPECT_EQ(continuedWith, scene.gamePlay);
-                EXPECT_EQ(songEnds, 0);
+                EXPECT_EQ(analytics.Count("song_end"), 0);
                 break;
         }
     }
@@ -250,18 +266,12 @@ TEST_F(MainGameSceneTest, FirstPlaySceneOrTutorialSongStartsTutorialMode) {
         RegisterPopup(MainGameSceneManager::TUTORIAL_POPUP_PATH);
         engine::PlayerPrefs::SetInt(CVPlayerPrefsDefine::FIRST_TIME_PLAY_GAME, c.firstTimePref);
         GameManager::IsPlayingTutorialSong = c.tutorialSong;
-        GlimmersetGamePlay* tutorialWith = nullptr;
-        std::vector<bool> themes;
-        MainGameSceneManager::Hooks.SetupTutorialPopup = [&](engine::GameObject*, GlimmersetGamePlay* gp) {
-            tutorialWith = gp;
-        };
-        MainGameSceneManager::Hooks.SetupThemes = [&](bool first) { themes.push_back(first); };
         Open(TapChart(10));
 
         EXPECT_EQ(GlimmersetGamePlay::IsTutorialFirstGame, c.expectTutorial);
         EXPECT_EQ(engine::PlayerPrefs::GetInt(CVPlayerPrefsDefine::FIRST_TIME_PLAY_GAME, 0), 1);
-        EXPECT_EQ(tutorialWith, c.expectTutorial ? scene.gamePlay : nullptr);
-        EXPECT_EQ(themes, std::vector<bool>{c.expectTutorial});
+        engine::GameObject* tip = FindPopup("UI_PopUp_Tutorial");
+        EXPECT_EQ(tip != nullptr && tip->activeSelf(), c.expectTutorial);
         EXPECT_EQ(scene.hud->m_statusBar->activeSelf(), !c.expectTutorial);
         EXPECT_EQ(scene.gamePlay->ActiveNotes().size(), 10u) << "the level loaded at the first frame";
     }
@@ -317,13 +327,6 @@ TEST_F(MainGameSceneTest, SongEndPercentRoundsHalvesToEven) {
 }
 
 TEST_F(MainGameSceneTest, EndGameStopsTheSongLogsItsPercentAndLeavesOnce) {
-    std::vector<int> percents;
-    const SongDataModel* loggedSong = nullptr;
-    MainGameSceneManager::Hooks.LogSongEnd = [&](const SongDataModel* song, int percent, int consumed) {
-        percents.push_back(percent);
-        loggedSong = song;
-        EXPECT_EQ(consumed, 3);
-    };
     Open(TapChart(8));
     SoundManager::Instance()->PlaySong(0.0f);
     GlimmersetGamePlay::NumTileConsumed = 3;
@@ -332,9 +335,10 @@ TEST_F(MainGameSceneTest, EndGameStopsTheSongLogsItsPercentAndLeavesOnce) {
     scene.sceneManager->EndGame();
     scene.sceneManager->EndGame();
 
-    EXPECT_EQ(percents, std::vector<int>{38});
-    ASSERT_NE(loggedSong, nullptr);
-    EXPECT_EQ(loggedSong->ID, 7);
+    ASSERT_EQ(analytics.Count("song_end"), 1);
+    EXPECT_NE(std::find(analytics.lines.begin(), analytics.lines.end(),
+                        "song_end id=7 percent=38 last_note=3 reason="),
+              analytics.lines.end());
     EXPECT_FALSE(SoundManager::Instance()->IsPlayingSong());
     EXPECT_FALSE(GlimmersetGamePlay::IsTutorialFirstGame);
     EXPECT_EQ(CVSceneManager::Instance()->NewTargetScene, SceneID::GameResult);
@@ -359,6 +363,50 @@ TEST_F(MainGameSceneTest, ThirdStarShowsTheEffectAfterOneSecondAndEndsTheRunAfte
         runtime->StepUntil([&] { return scene.gamePlay->CurrentGameStage == GameStage::GameOver; }, 600));
     EXPECT_NEAR(engine::Time::time() - third, 4.0f, 0.04f);
     EXPECT_TRUE(scene.sceneManager->IsGameEnded()) << "three stars refuse the continue";
+    EXPECT_EQ(CVSceneManager::Instance()->NewTargetScene, SceneID::GameResult);
+}
+
+TEST_F(MainGameSceneTest, ASongThatCannotEarnItsThirdStarEndsAtTheResultAfterItsLastTile) {
+    RegisterPopup(MainGameSceneManager::CONTINUE_POPUP_PATH);
+    Open(TapChart(8));  // stars at 3 and 4 tiles; the third star's window [8, 8) is empty
+    TapStart();
+    PressEveryTile();
+    const float last = engine::Time::time();
+    EXPECT_EQ(scene.gamePlay->CurrentNumStar, 2);
+    ASSERT_GT(GameManager::Instance()->Song_CurrentScore, 0) << "a run that a continue would be offered to";
+
+    ASSERT_TRUE(runtime->StepUntil([&] { return scene.sceneManager->IsGameEnded(); }, 600));
+    EXPECT_NEAR(engine::Time::time() - last, 4.0f, 0.1f);
+    EXPECT_TRUE(scene.hud->m_vfxCompletedSong->activeSelf());
+    EXPECT_EQ(FindPopup("UI_PopUp_Continue"), nullptr) << "a completed song offers no continue";
+    EXPECT_EQ(CVSceneManager::Instance()->NewTargetScene, SceneID::GameResult);
+    EXPECT_EQ(GameManager::Instance()->Song_CurrentStar, 2) << "the result screen saves the stars it has";
+}
+
+TEST_F(MainGameSceneTest, AFirstMissWithoutTheTutorialPopupEndsTheRunWithALogLine) {
+    testsupport::LogCapture logs;
+    engine::PlayerPrefs::SetInt(CVPlayerPrefsDefine::FIRST_TIME_PLAY_GAME, 0);  // a fresh install
+    Open(TapChart(10));
+    ASSERT_TRUE(GlimmersetGamePlay::IsTutorialFirstGame);
+    TapStart();
+    // No tap: the first tile sinks past the miss line.
+    ASSERT_TRUE(runtime->StepUntil([&] { return scene.sceneManager->IsGameEnded(); }, 600));
+    EXPECT_EQ(scene.gamePlay->LastGameOverReason(), GameOverReason::Missed);
+    EXPECT_EQ(CVSceneManager::Instance()->NewTargetScene, SceneID::GameResult);
+    EXPECT_FALSE(GlimmersetGamePlay::IsTutorialFirstGame);
+    EXPECT_TRUE(logs.Contains("tutorial popup", engine::LogLevel::Warning));
+}
+
+TEST_F(MainGameSceneTest, TheTutorialSongClosesTheRunThreeSecondsAfterItsLastTile) {
+    RegisterPopup(MainGameSceneManager::TUTORIAL_POPUP_PATH);
+    GameManager::IsPlayingTutorialSong = true;
+    Open(TapChart(2), /*autoPlay=*/true);
+    TapStart();
+    ASSERT_TRUE(runtime->StepUntil([&] { return GlimmersetGamePlay::NumTileConsumed == 2; }, 2000));
+    runtime->StepSeconds(2.9);
+    EXPECT_FALSE(scene.sceneManager->IsGameEnded());
+    runtime->StepSeconds(0.2);
+    EXPECT_TRUE(scene.sceneManager->IsGameEnded());
     EXPECT_EQ(CVSceneManager::Instance()->NewTargetScene, SceneID::GameResult);
 }
 
@@ -430,14 +478,11 @@ TEST_F(MainGameSceneTest, OnlineBattleHidesProgressAndDigitsAndSendsScoresToTheS
                                     engine::GameObject* root = engine::ui::Fill(parent, "stage");
                                     return root;
                                 });
-    int themeButtonHidden = 0;
-    UIMainGameController::Hooks.OffButtonChangeTheme = [&] { ++themeButtonHidden; };
     battle.online = true;
     Open(TapChart(10));
     UIMainGameController* hud = scene.hud;
     EXPECT_FALSE(hud->m_sliChallengeScore->activeSelf());
     EXPECT_FALSE(hud->m_uiScoreChallenge->gameObject()->activeSelf());
-    EXPECT_EQ(themeButtonHidden, 1);
     ASSERT_NE(battle.stage, nullptr);
     EXPECT_NE(battle.stage->name().find("BattleStage"), std::string::npos) << "the stage popup is handed over";
     EXPECT_EQ(battle.gamePlay, scene.gamePlay);
@@ -452,12 +497,18 @@ TEST_F(MainGameSceneTest, OnlineBattleHidesProgressAndDigitsAndSendsScoresToTheS
     EXPECT_FALSE(hud->m_objStarChallenge[0]->activeSelf()) << "a battle shows no stars";
 }
 
-TEST_F(MainGameSceneTest, StartingTheRunHidesTheStatusBar) {
+TEST_F(MainGameSceneTest, StartingTheRunHidesTheStatusBarAndEachPressIsFelt) {
     Open(TapChart(10));
+    EXPECT_EQ(fakes.ads.bannerHides, 1) << "no banner over the play scene";
     EXPECT_TRUE(scene.hud->m_statusBar->activeSelf());
     TapStart();
     EXPECT_FALSE(scene.hud->m_statusBar->activeSelf());
     EXPECT_FALSE(scene.startTile->gameObject()->activeSelf());
+    EXPECT_EQ(analytics.Count("game_start_theme id=0"), 1) << "the default theme";
+    EXPECT_EQ(fakes.device.haptics, 0) << "the start tile gives no haptic";
+    PressNextTile();
+    PressNextTile();
+    EXPECT_EQ(fakes.device.haptics, 2);
 }
 
 TEST_F(MainGameSceneTest, TilesAreDressedByKindAndAHoldFillFollowsTheHold) {

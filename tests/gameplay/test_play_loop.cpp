@@ -9,6 +9,7 @@
 #include "gameplay/NoteStart.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
+#include "profile/ProfileManager.h"
 #include "tests/gameplay/PlayTestSupport.h"
 
 namespace {
@@ -427,31 +428,29 @@ TEST_F(PlayLoopTest, AnAppPauseShorterThanATenthLeavesTheSongPlaying) {
     }
 }
 
-TEST_F(PlayLoopTest, TheTutorialSongClosesThreeSecondsAfterItsLastTile) {
+TEST_F(PlayLoopTest, TheTutorialSongIsMarkedCompletedThreeSecondsAfterItsLastTile) {
     GameManager::IsPlayingTutorialSong = true;
+    ProfileManager* profile = ProfileManager::Instance();
+    profile->SetIsTutorialSongPlaying(true);
+    profile->SetIsTutorialSongCompleted(false);
     Make({.autoPlay = true, .endAfterThirdStar = false});
-    int ended = 0;
-    int completed = 0;
-    gp()->Hooks.EndGame = [&ended] { ++ended; };
-    gp()->Hooks.OnTutorialSongCompleted = [&completed] { ++completed; };
     Load(Chart(0.5f, playtest::Taps(2)));
     StartRun();
     for (int i = 0; i < 60 * 10 && player->NumTileConsumed() < 2; ++i)
         player->Step();
     ASSERT_EQ(player->NumTileConsumed(), 2);
     player->StepSeconds(2.9);
-    EXPECT_EQ(ended, 0);
+    EXPECT_TRUE(GameManager::IsPlayingTutorialSong);
+    EXPECT_FALSE(profile->IsTutorialSongCompleted());
     player->StepSeconds(0.2);
-    EXPECT_EQ(ended, 1);
-    EXPECT_EQ(completed, 1);
     EXPECT_FALSE(GameManager::IsPlayingTutorialSong);
+    EXPECT_FALSE(profile->IsTutorialSongPlaying());
+    EXPECT_TRUE(profile->IsTutorialSongCompleted());
 }
 
 TEST_F(PlayLoopTest, DelayedActionsDieWithTheController) {
     GameManager::IsPlayingTutorialSong = true;
     Make({.autoPlay = true, .endAfterThirdStar = false});
-    int ended = 0;
-    gp()->Hooks.EndGame = [&ended] { ++ended; };
     Load(Chart(0.5f, playtest::Taps(2)));
     StartRun();
     for (int i = 0; i < 60 * 10 && player->NumTileConsumed() < 2; ++i)
@@ -461,20 +460,44 @@ TEST_F(PlayLoopTest, DelayedActionsDieWithTheController) {
     engine::DestroyImmediate(gp()->gameObject());  // the controller, the speed controller and the loader
     EXPECT_TRUE(speed->IsDestroyed());
     player->StepSeconds(4.0);
-    EXPECT_EQ(ended, 0);
     EXPECT_TRUE(GameManager::IsPlayingTutorialSong);
+    EXPECT_FALSE(ProfileManager::Instance()->IsTutorialSongCompleted());
 }
 
-TEST_F(PlayLoopTest, ALockedStartTileAsksForTheUnlockInsteadOfStarting) {
+TEST_F(PlayLoopTest, ATinyDurationNoteIsPlayedWithFinitePositionsOrRejected) {
+    struct Case {
+        float durationNote;
+        bool accepted;
+    } cases[] = {
+        {1e-38f, false},  // 4.8 / DurationNote overflows: infinite speed, NaN positions
+        {1e-30f, true},
+        {0.5f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.durationNote);
+        player.reset();
+        Make({.autoPlay = true});
+        ASSERT_EQ(player->LoadChart(Chart(c.durationNote, playtest::Taps(30))), c.accepted);
+        if (!c.accepted)
+            continue;
+        StartRun();
+        player->Step(10);
+        EXPECT_TRUE(std::isfinite(SpeedGameController::CurrentRunSpeed));
+        for (NoteSimple* note : gp()->ActiveNotes()) {
+            EXPECT_TRUE(std::isfinite(note->GetBottomPosition())) << note->Data().startTime;
+            EXPECT_TRUE(std::isfinite(note->GetTopPosition())) << note->Data().startTime;
+        }
+    }
+}
+
+TEST_F(PlayLoopTest, ALockedStartTileDoesNotStartTheRun) {
     Make();
-    int unlocks = 0;
-    gp()->Hooks.UnlockTheme = [&unlocks] { ++unlocks; };
     Load(Chart(0.5f, playtest::Taps(3)));
     player->StartTile()->SetLocked(true);
     player->TapStart();
     player->Step(2);
-    EXPECT_EQ(unlocks, 1);
     EXPECT_EQ(player->Stage(), GameStage::Initialized);
+    EXPECT_TRUE(player->StartTile()->gameObject()->activeSelf());
     player->StartTile()->SetLocked(false);
     StartRun();
 }

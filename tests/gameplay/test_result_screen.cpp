@@ -25,6 +25,7 @@
 #include "platform/ui/Graphic.h"
 #include "profile/GameManager.h"
 #include "profile/ProfileManager.h"
+#include "tests/support/FakeServices.h"
 #include "tests/support/Headless.h"
 
 namespace {
@@ -32,18 +33,13 @@ namespace {
 constexpr int PLAYED_SONG = 2;
 
 /// A result scene after a run of song 2 in a catalogue of songs 1 to 6, of which 1 to 3 are
-/// free and 4 to 6 locked; the ad and analytics hooks are unset unless a test sets them.
+/// free and 4 to 6 locked; the fake ads have nothing loaded unless a test loads them.
 class ResultScreenTest : public ::testing::Test {
 protected:
     void SetUp() override { Restart(); }
     void TearDown() override {
         scene = {};
         runtime.reset();
-        ResetHooks();
-    }
-    static void ResetHooks() {
-        TQ_ResultController::Hooks = {};
-        TQ_UISongListItem::Hooks = {};
         ProfileManager::Hooks = {};
     }
 
@@ -52,7 +48,9 @@ protected:
     void Restart() {
         scene = {};
         runtime.reset();
-        ResetHooks();
+        ProfileManager::Hooks = {};
+        fakes.ads = {};
+        fakes.analytics = {};
         runtime = std::make_unique<testsupport::HeadlessRuntime>();
         engine::SceneManager::Register(SceneID::GameResult, "GameResult",
                                        [this] { scene = BuildResultScene(); });
@@ -116,7 +114,22 @@ protected:
         return nullptr;
     }
     bool Owns(int songID) const { return pm->IsOwnedSongPremium(*gm->GetSongData(songID)); }
+    bool Logged(const std::string& line) const {
+        const std::vector<std::string>& lines = fakes.analytics.lines;
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+    /// An interstitial loaded and allowed by the timing rule.
+    void LoadInterstitial() {
+        fakes.ads.interstitialLoaded = true;
+        fakes.ads.enoughTime = true;
+    }
+    /// Whether the play scene was asked for through the loading scene with `songID` current.
+    bool PlayedThroughTheEntry(int songID) const {
+        return CVSceneManager::Instance()->NewTargetScene == SceneID::MainGame &&
+               gm->CurrentSong->ID == songID;
+    }
 
+    testsupport::FakeServices fakes;
     std::unique_ptr<testsupport::HeadlessRuntime> runtime;
     ResultSceneObjects scene;
     ProfileManager* pm = nullptr;
@@ -153,6 +166,8 @@ TEST_F(ResultScreenTest, BestStarsAndScoreAreOnlyRaisedNeverLowered) {
         EXPECT_TRUE(HasText("song 2"));
         EXPECT_TRUE(HasText("Perfect: 90/150"));
         EXPECT_TRUE(HasText("80%"));
+        EXPECT_TRUE(Logged("song_end song_name= song_mode=Free")) << "the price type by its name";
+        EXPECT_EQ(fakes.ads.bannerShows, 1);
     }
 }
 
@@ -228,7 +243,7 @@ TEST_F(ResultScreenTest, ReplayLoadsTheSongThroughTheLoadingSceneAndHomeGoesHome
     CVSceneManager* scenes = CVSceneManager::Instance();
     Click("ButtonReplay");
     EXPECT_EQ(scenes->NewTargetScene, SceneID::MainGame);
-    EXPECT_TRUE(static_cast<bool>(scenes->LoadingAction())) << "replay loads the song while loading";
+    EXPECT_FALSE(static_cast<bool>(scenes->LoadingAction())) << "the song load is under way already";
     EXPECT_EQ(gm->CurrentSong->ID, PLAYED_SONG);
     EXPECT_EQ(SoundManager::Instance()->LastSoundPlayed(), SoundManager::BUTTON_SOUND);
 
@@ -237,14 +252,33 @@ TEST_F(ResultScreenTest, ReplayLoadsTheSongThroughTheLoadingSceneAndHomeGoesHome
     EXPECT_FALSE(static_cast<bool>(scenes->LoadingAction()));
 }
 
+TEST_F(ResultScreenTest, ReplayPlaysTheSongAsEveryPlayEntryDoesAndLogsItsStart) {
+    // A built-in song, so its audio loads at once.
+    gm->CurrentSong->SongNameDownload = "fur_elise";
+    gm->CurrentSong->IsLocal = true;
+    OpenResult(2, 100);
+    Click("ButtonReplay");
+    CVSceneManager* scenes = CVSceneManager::Instance();
+    if (auto action = scenes->LoadingAction())
+        action();  // what the loading scene runs before the play scene
+    SoundManager* sound = SoundManager::Instance();
+    ASSERT_EQ(sound->CurrentSongLoaded(), PLAYED_SONG);
+    ASSERT_GT(sound->SoundLength, 1.0f);
+
+    // The play load does not loop: a seek past the end stays at the end instead of wrapping
+    // to the start, where the play scene would hear the song begin again.
+    sound->PlaySong(sound->SoundLength + 0.5f);
+    EXPECT_GT(sound->GetCurrentSongTime(), sound->SoundLength - 0.5f);
+    EXPECT_TRUE(Logged("song_start id=2"));
+}
+
 TEST_F(ResultScreenTest, ButtonsDoNothingWhileTheInterstitialIsOnScreen) {
-    std::function<void()> closeAd;
-    TQ_ResultController::Hooks.ShowInterstitial = [&closeAd](std::function<void()> onClosed) {
-        closeAd = std::move(onClosed);
-        return true;
-    };
+    LoadInterstitial();
+    fakes.ads.holdInterstitialClose = true;
     OpenResult(2, 100);
     ASSERT_TRUE(scene.controller->IsWaitInterstitialAds());
+    EXPECT_EQ(fakes.ads.countGamePlay, 1) << "the game counts for the interstitial rule";
+    EXPECT_EQ(fakes.ads.placements, std::vector<std::string>{""});
     CVSceneManager* scenes = CVSceneManager::Instance();
     scenes->NewTargetScene = -1;
     for (const char* button : {"ButtonReplay", "ButtonHome", "ButtonNext", "ButtonNextAds"}) {
@@ -253,7 +287,7 @@ TEST_F(ResultScreenTest, ButtonsDoNothingWhileTheInterstitialIsOnScreen) {
     }
     EXPECT_EQ(scenes->NewTargetScene, -1);
 
-    closeAd();
+    fakes.ads.CloseInterstitial();
     EXPECT_FALSE(scene.controller->IsWaitInterstitialAds());
     Click("ButtonHome");
     EXPECT_EQ(scenes->NewTargetScene, SceneID::MenuHome);
@@ -268,9 +302,11 @@ TEST_F(ResultScreenTest, OwnedNextSongPlaysAtOnce) {
     ASSERT_TRUE(Owns(scene.controller->NextSong()->ID));
     ASSERT_TRUE(scene.controller->m_btnNext->activeSelf());
     Click("ButtonNext");
-    EXPECT_EQ(CVSceneManager::Instance()->NewTargetScene, SceneID::MainGame);
-    EXPECT_EQ(gm->CurrentSong->ID, scene.controller->NextSong()->ID);
+    const int next = scene.controller->NextSong()->ID;
+    EXPECT_TRUE(PlayedThroughTheEntry(next));
     EXPECT_TRUE(static_cast<bool>(CVSceneManager::Instance()->LoadingAction()));
+    EXPECT_TRUE(Logged("song_start id=" + std::to_string(next))) << "the short form of the song start";
+    EXPECT_EQ(fakes.ads.rewardedRequests, 0);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -292,6 +328,7 @@ TEST_F(ResultScreenTest, LockedNextSongWithoutAnAdChangesNothing) {
     ASSERT_FALSE(Owns(item->SongData()->ID));
     item->OnButtonPlayAds();
 
+    EXPECT_EQ(fakes.ads.placements, (std::vector<std::string>{"result_next", "unlock_song"}));
     EXPECT_FALSE(Owns(next));
     EXPECT_FALSE(Owns(item->SongData()->ID));
     EXPECT_EQ(scenes->NewTargetScene, -1);
@@ -299,23 +336,16 @@ TEST_F(ResultScreenTest, LockedNextSongWithoutAnAdChangesNothing) {
 }
 
 TEST_F(ResultScreenTest, WatchedRewardedAdUnlocksAndPlaysTheNextSong) {
-    std::vector<std::string> placements;
-    TQ_UISongListItem::Hooks.ViewRewardedVideo = [&placements](std::string_view placement,
-                                                               std::function<void()> onSuccess) {
-        placements.emplace_back(placement);
-        onSuccess();
-    };
-    std::vector<int> played;
-    TQ_UISongListItem::Hooks.PlaySongWithMode = [&played](const SongDataModel& song) {
-        played.push_back(song.ID);
-    };
+    fakes.ads.rewardedLoaded = true;
+    fakes.ads.rewardSucceeds = true;
     OpenResult(1, 100);
     const int next = scene.controller->NextSong()->ID;
     ASSERT_FALSE(Owns(next));
     Click("ButtonNextAds");
-    EXPECT_EQ(placements, std::vector<std::string>{"result_next"});
+    EXPECT_EQ(fakes.ads.placements, std::vector<std::string>{"result_next"});
+    EXPECT_TRUE(Logged("view_ads_to_unlock_song"));
     EXPECT_TRUE(Owns(next));
-    EXPECT_EQ(played, std::vector<int>{next});
+    EXPECT_TRUE(PlayedThroughTheEntry(next));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -334,10 +364,7 @@ TEST_F(ResultScreenTest, EveryThirdShownInterstitialUnlocksTheOfferedSong) {
         SCOPED_TRACE(view);
         // The runtime keeps its data folder between results, as one run of the game.
         scene = {};
-        TQ_ResultController::Hooks.ShowInterstitial = [](std::function<void()> onClosed) {
-            onClosed();
-            return true;
-        };
+        LoadInterstitial();
         OpenResult(1, 100);
         UIPopUpFreeSong* gift = Gift();
         ASSERT_NE(gift, nullptr);
@@ -359,14 +386,11 @@ TEST_F(ResultScreenTest, EveryThirdShownInterstitialUnlocksTheOfferedSong) {
         } else {
             EXPECT_EQ(gift->m_songItem->SongData()->ID, 5) << "the next locked song is offered";
         }
-        std::vector<std::string> events;
-        TQ_ResultController::Hooks.LogEvent = [&events](std::string_view name, const auto&) {
-            events.emplace_back(name);
-        };
+        EXPECT_TRUE(Logged("popup_free_song_show"));
+        fakes.analytics.lines.clear();
         Click("ButtonClose");
         EXPECT_FALSE(gift->gameObject()->activeSelf());
-        EXPECT_EQ(events, std::vector<std::string>{"popup_free_song_close"});
-        TQ_ResultController::Hooks.LogEvent = {};
+        EXPECT_EQ(fakes.analytics.lines, std::vector<std::string>{"popup_free_song_close"});
         ++view;
     }
 }
@@ -406,14 +430,17 @@ TEST_F(ResultScreenTest, FirstThreeStarResultUnlocksTheFirstOfferedSongWhenConfi
 TEST_F(ResultScreenTest, NoInterstitialShownMeansNoGiftAndNoViewCounted) {
     struct Case {
         const char* name;
-        bool hook;
-    } cases[] = {{"no ad system", false}, {"ad refused", true}};
+        bool loaded;
+        bool enoughTime;
+    } cases[] = {{"nothing loaded", false, true}, {"the timing rule refuses", true, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Restart();
-        if (c.hook)
-            TQ_ResultController::Hooks.ShowInterstitial = [](std::function<void()>) { return false; };
+        fakes.ads.interstitialLoaded = c.loaded;
+        fakes.ads.enoughTime = c.enoughTime;
         OpenResult(3, 100);
+        EXPECT_EQ(fakes.ads.interstitialShows, 0);
+        EXPECT_EQ(fakes.ads.countGamePlay, 1);
         EXPECT_EQ(Gift(), nullptr);
         EXPECT_FALSE(engine::PlayerPrefs::HasKey(CVPlayerPrefsDefine::COUNT_VIEW_INTERSTITIAL));
         EXPECT_FALSE(scene.controller->IsWaitInterstitialAds());

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/SoundManager.h"
+#include "framework/VelourinEventID.h"
 #include "tests/gameplay/PlayTestSupport.h"
 
 namespace {
@@ -160,13 +161,16 @@ TEST_P(ScriptedPlayTest, TappingTheSampleSongAsItComesDownEarnsThreeStarsWithEve
     ASSERT_GE(tiles, 40);
     StartRun();
     ScriptedHands hands(*player);
-    std::vector<int> starsAt;  // tiles pressed when each star is shown
-    gp()->Hooks.ProcessShowStar = [&starsAt, shown = gp()->Hooks.ProcessShowStar](bool force) {
-        starsAt.push_back(GlimmersetGamePlay::NumTileConsumed);
-        shown(force);
-    };
+    std::vector<int> starsAt;  // tiles pressed when each star is earned
+    // Registered after the speed controller, so it sees each score change's star.
+    ListenerToken scores = EventDispatcher::Instance()->RegisterListener(
+        VelourinEventID::TQ_OnIncreaseScore, [&starsAt, this](const EventParam&) {
+            if (player->Stars() > static_cast<int>(starsAt.size()))
+                starsAt.push_back(GlimmersetGamePlay::NumTileConsumed);
+        });
     for (int i = 0; i < GetParam() * 90 && !player->IsGameOver(); ++i)
         hands.Frame();
+    EventDispatcher::Instance()->RemoveListener(scores);
     ASSERT_TRUE(player->IsGameOver());
     EXPECT_EQ(player->Reason(), GameOverReason::Ended);
     EXPECT_EQ(player->Stars(), 3);
@@ -259,6 +263,39 @@ TEST_P(ScriptedPlayTest, AfterAMissAndAContinueTheTilesComeBackInTimeWithTheSong
     EXPECT_LE(hi - lo, Delta() + 0.002f);
     EXPECT_GE(lo, -early - Delta() - 0.002f);
     EXPECT_LE(hi, -early + 2.0f * Delta() + 0.002f);
+}
+
+class ShortSongTest : public playtest::PlayFixture {};
+
+// Songs whose tile count leaves the third star's window empty: once every tile is pressed
+// the run ends as a completion with the stars it earned, 4 s after the last press (as after
+// a third star), instead of scrolling on with no way out.
+TEST_F(ShortSongTest, ASongThatCannotEarnItsThirdStarEndsAfterItsLastTile) {
+    struct Case {
+        int tiles;
+        int stars;
+    } cases[] = {{1, 0}, {2, 0}, {4, 0}, {5, 0}, {8, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tiles);
+        player.reset();
+        Make();
+        Load(Chart(0.5f, playtest::Taps(c.tiles)));
+        StartRun();
+        ScriptedHands hands(*player);
+        for (int i = 0; i < 60 * 30 && !player->IsGameOver(); ++i)
+            hands.Frame();
+        ASSERT_TRUE(player->IsGameOver()) << player->NumTileConsumed() << " of " << c.tiles << " pressed";
+        EXPECT_EQ(player->Reason(), GameOverReason::Ended);
+        EXPECT_TRUE(gp()->IsCompletedWithoutThirdStar());
+        EXPECT_EQ(player->NumTileConsumed(), c.tiles);
+        EXPECT_EQ(player->Stars(), c.stars);
+        EXPECT_EQ(GameManager::Instance()->Song_CurrentStar, c.stars);
+        EXPECT_EQ(player->Score(), 3 * c.tiles);
+        ASSERT_EQ(static_cast<int>(hands.Presses().size()), c.tiles);
+        const int framesAfterLastPress = player->Frame() - hands.Presses().back().frame;
+        EXPECT_NEAR(framesAfterLastPress, 4 * 60, 2);
+        EXPECT_EQ(player->GameOverEvents(), 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameRates, ScriptedPlayTest, ::testing::Values(30, 60, 144),

@@ -10,6 +10,8 @@
 
 #include "framework/AmazonStorageController.h"
 #include "framework/CVEventID.h"
+#include "framework/CVPlayerPrefsDefine.h"
+#include "framework/CVSceneManager.h"
 #include "framework/EventDispatcher.h"
 #include "framework/SceneID.h"
 #include "framework/SoundManager.h"
@@ -27,6 +29,7 @@
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/DateTime.h"
 #include "platform/runtime/GameObject.h"
+#include "platform/runtime/PlayerPrefs.h"
 #include "platform/runtime/SceneManager.h"
 #include "platform/runtime/Time.h"
 #include "platform/ui/Button.h"
@@ -35,6 +38,7 @@
 #include "platform/ui/UIFactory.h"
 #include "profile/GameManager.h"
 #include "profile/ProfileManager.h"
+#include "tests/support/FakeServices.h"
 #include "tests/support/Headless.h"
 #include "tests/support/LoopbackHttpServer.h"
 
@@ -46,7 +50,8 @@ constexpr int PLAYED_SONG = 2;
 constexpr int SONG_COUNT = 12;
 
 /// A catalogue of songs 1 to 12 (1 to 3 free, 4 to 12 locked, each with a built-in preview),
-/// a list view in a scene of either kind, and the hooks and song-view switches cleared.
+/// a list view in a scene of either kind, fake ads and analytics, and the song-view switches
+/// cleared.
 class SongCellsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -86,7 +91,6 @@ protected:
         ResetGlobals();
     }
     static void ResetGlobals() {
-        TQ_UISongListItem::Hooks = {};
         SongViewFlags::IsTabSearchEnable = false;
         SongViewFlags::IsSongCustomCover = false;
     }
@@ -108,6 +112,12 @@ protected:
         for (const SongDataModel& s : list->Songs())
             ids.push_back(s.ID);
         return ids;
+    }
+    /// The song the play entry made current, when the play scene was asked for; else -1.
+    int Played() const {
+        if (CVSceneManager::Instance()->NewTargetScene != SceneID::MainGame || gm->CurrentSong == nullptr)
+            return -1;
+        return gm->CurrentSong->ID;
     }
     TQ_UISongListItem* Cell(int row) const {
         engine::GameObject* cell = list->m_scroller->CellAt(row);
@@ -416,36 +426,22 @@ TEST_F(SongCellsDownloadTest, APreviewThatMustBeDownloadedShowsDownloadingUntilT
 TEST_F(SongCellsTest, UnlockButtonChangesNothingWithoutAWatchedAdAndPlaysAtOnceAfterOne) {
     struct Case {
         const char* name;
-        bool hook;
         bool adReady;
         bool watched;
         bool previewStops;
     } cases[] = {
-        {"no ad system", false, false, false, false},
-        {"ad not ready, refused", true, false, false, false},
-        {"ad closed early", true, true, false, true},
-        {"ad watched", true, true, true, true},
+        {"ad not ready, refused", false, false, false},
+        {"ad closed early", true, false, true},
+        {"ad watched", true, true, true},
     };
     int songID = 4;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ++songID;
-        std::vector<std::string> placements, events;
-        std::vector<int> played;
-        TQ_UISongListItem::Hooks = {};
-        if (c.hook) {
-            TQ_UISongListItem::Hooks.ViewRewardedVideo = [&, c](std::string_view placement,
-                                                                std::function<void()> onSuccess) {
-                placements.emplace_back(placement);
-                if (c.watched)
-                    onSuccess();
-            };
-            TQ_UISongListItem::Hooks.HasVideoRewarded = [c] { return c.adReady; };
-        }
-        TQ_UISongListItem::Hooks.PlaySongWithMode = [&played](const SongDataModel& s) {
-            played.push_back(s.ID);
-        };
-        TQ_UISongListItem::Hooks.LogEvent = [&events](std::string_view e) { events.emplace_back(e); };
+        testsupport::FakeServices fakes;
+        fakes.ads.rewardedLoaded = c.adReady;
+        fakes.ads.rewardSucceeds = c.watched;
+        CVSceneManager::Instance()->NewTargetScene = -1;
 
         TQ_UISongListItem* cell = MakeCell(false, songID);
         ASSERT_TRUE(cell->m_btnPlayAds->activeSelf());
@@ -454,20 +450,29 @@ TEST_F(SongCellsTest, UnlockButtonChangesNothingWithoutAWatchedAdAndPlaysAtOnceA
 
         cell->OnButtonPlayAds();
         EXPECT_EQ(SoundManager::Instance()->IsPlayingSong(songID), !c.previewStops);
-        EXPECT_EQ(placements, c.hook ? std::vector<std::string>{"unlock_song"} : std::vector<std::string>{});
+        EXPECT_EQ(fakes.ads.placements, std::vector<std::string>{"unlock_song"});
         EXPECT_EQ(Owns(songID), c.watched);
-        EXPECT_EQ(played, c.watched ? std::vector<int>{songID} : std::vector<int>{});
-        EXPECT_EQ(events, c.watched ? std::vector<std::string>{"view_ads_to_pawlette_song"}
-                                    : std::vector<std::string>{});
+        EXPECT_EQ(Played(), c.watched ? songID : -1);
+        EXPECT_EQ(fakes.analytics.Count("view_ads_to_pawlette_song"), c.watched ? 1 : 0);
         SoundManager::Instance()->StopSong();
     }
 }
 
+TEST_F(SongCellsTest, PlayButtonStartsTheSongThroughTheGameManagersEntry) {
+    TQ_UISongListItem* cell = MakeCell(false, 3);
+    ASSERT_TRUE(cell->m_btnPlay->activeSelf());
+    cell->m_btnPlay->GetComponent<engine::Button>()->onClick.Invoke();
+    EXPECT_EQ(Played(), 3);
+    EXPECT_TRUE(static_cast<bool>(CVSceneManager::Instance()->LoadingAction()))
+        << "the play load runs while loading";
+    // The entry records the start: the last song and the front of the recently played list.
+    EXPECT_EQ(engine::PlayerPrefs::GetInt(CVPlayerPrefsDefine::LAST_SONG_ID, -1), 3);
+    ASSERT_FALSE(gm->LoadRecentlyPlayedSong().empty());
+    EXPECT_EQ(gm->LoadRecentlyPlayedSong().front(), 3);
+}
+
 TEST_F(SongCellsTest, DailyRowPlaysItsLockedSongWithoutUnlockingAndLogsIt) {
-    std::vector<int> played;
-    std::vector<std::string> events;
-    TQ_UISongListItem::Hooks.PlaySongWithMode = [&played](const SongDataModel& s) { played.push_back(s.ID); };
-    TQ_UISongListItem::Hooks.LogEvent = [&events](std::string_view e) { events.emplace_back(e); };
+    testsupport::FakeServices fakes;
     list->SetUp(Songs(1, 3), true);
     auto* daily = Cell(0)->GetComponent<UISongListItemDailyFree>();
     ASSERT_NE(daily, nullptr);
@@ -477,8 +482,8 @@ TEST_F(SongCellsTest, DailyRowPlaysItsLockedSongWithoutUnlockingAndLogsIt) {
     EXPECT_EQ(daily->m_btnPlayAds, nullptr);
 
     daily->m_btnPlay->GetComponent<engine::Button>()->onClick.Invoke();
-    EXPECT_EQ(played, std::vector<int>{id});
-    EXPECT_EQ(events, std::vector<std::string>{"song_start_daily_free"});
+    EXPECT_EQ(Played(), id);
+    EXPECT_EQ(fakes.analytics.Count("song_start_daily_free"), 1);
     EXPECT_EQ(SoundManager::Instance()->LastSoundPlayed(), SoundManager::BUTTON_SOUND);
     EXPECT_FALSE(Owns(id)) << "playing the daily song does not unlock it";
 }

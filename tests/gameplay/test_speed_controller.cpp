@@ -3,20 +3,23 @@
 #include <cfloat>
 #include <memory>
 
-#include "tests/support/FakeBattle.h"
 #include "framework/EventDispatcher.h"
 #include "framework/SoundManager.h"
 #include "framework/VelourinEventID.h"
 #include "gameplay/GlimmersetGamePlay.h"
 #include "gameplay/SpeedGameController.h"
+#include "gameplay/UIMainGameController.h"
 #include "platform/runtime/GameObject.h"
 #include "profile/GameManager.h"
+#include "tests/support/FakeBattle.h"
 #include "tests/support/Headless.h"
 
 namespace {
 
 // A play controller with a tile list but no tiles on screen, so only the speed controller
-// acts while the stage is Playing.
+// acts while the stage is Playing. Its HUD has only the completed effect and no play
+// controller of its own, so stars show nothing and close no run; a battle pass's completion
+// shows the effect.
 class SpeedTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -29,11 +32,12 @@ protected:
         gp = object->AddComponent<GlimmersetGamePlay>();
         speed = object->AddComponent<SpeedGameController>(gp);
         gp->SetSceneReferences(speed, nullptr, nullptr, nullptr);
-        gp->Hooks.DisplayCompletedSong = [this](float ratio) {
-            ++completedShown;
-            lastRatio = ratio;
-        };
+        hud = engine::GameObject::Create("HUD")->AddComponent<UIMainGameController>();
+        hud->m_vfxCompletedSong = engine::GameObject::Create("VfxCompletedSong");
+        hud->m_vfxCompletedSong->SetActive(false);
+        gp->SetSceneControllers(nullptr, hud);
     }
+    bool EffectShown() const { return hud->m_vfxCompletedSong->activeSelf(); }
     testsupport::FakeBattle battle;
     services::ScopedService<services::IBattle> battleService{battle};
 
@@ -54,8 +58,7 @@ protected:
     testsupport::HeadlessRuntime runtime{1.0f / 60.0f};
     GlimmersetGamePlay* gp = nullptr;
     SpeedGameController* speed = nullptr;
-    int completedShown = 0;
-    float lastRatio = 0.0f;
+    UIMainGameController* hud = nullptr;
 };
 
 TEST_F(SpeedTest, TheBaseSpeedMovesOneStandardTilePerDurationNote) {
@@ -109,7 +112,7 @@ TEST_F(SpeedTest, EachStarSetsItsTargetsAndTheRampWaitsForTheSongsCompletion) {
     EXPECT_FLOAT_EQ(SpeedGameController::CurrentRunSpeed, 14.4f);
     EXPECT_FLOAT_EQ(speed->CurrentPitch(), 1.5f);
     EXPECT_NEAR(SoundManager::Instance()->CurrentPitch(), 1.5f, 1e-4f);
-    EXPECT_EQ(completedShown, 0) << "single play shows no pass completion";
+    EXPECT_FALSE(EffectShown()) << "single play shows no pass completion";
 }
 
 TEST_F(SpeedTest, WithoutSceneSpeedsTheCompletionFindsNoHigherTarget) {
@@ -139,20 +142,24 @@ TEST_F(SpeedTest, EachBattlePassRaisesSpeedAndPitchByFifteenPercent) {
         float pitch;
     };
     const Case passes[] = {{9.6f * 1.15f, 1.15f}, {9.6f * 1.15f * 1.15f, 1.15f * 1.15f}};
-    int shown = 0;
     for (const Case& c : passes) {
+        hud->m_vfxCompletedSong->SetActive(true);  // the previous pass's effect
         speed->LastNoteCompleted();
         runtime.StepSeconds(1.4);
-        EXPECT_EQ(completedShown, ++shown);
+        EXPECT_FALSE(EffectShown()) << "the pass end hides the effect, then shows it anew";
         EXPECT_FALSE(SoundManager::Instance()->IsPlayingSong()) << "the pass end pauses the song";
-        runtime.StepSeconds(0.6);
+        // The effect waits 0.3 s divided by the ratio of the previous ramp's start speed,
+        // which is the base speed for both passes (a ratio of 1.15 would show it by 1.64 s).
+        runtime.StepSeconds(0.25);
+        EXPECT_FALSE(EffectShown());
+        runtime.StepSeconds(0.05);
+        EXPECT_TRUE(EffectShown());
+        runtime.StepSeconds(0.3);
         EXPECT_NEAR(SpeedGameController::CurrentRunSpeed, c.speed, 1e-4f);
         EXPECT_NEAR(speed->CurrentPitch(), c.pitch, 1e-4f);
         SoundManager::Instance()->PlaySong(0.0f);
     }
-    // The effect gets the ratio of the previous ramp's start speed; the new ramp's follows.
-    EXPECT_NEAR(lastRatio, 1.0f, 1e-4f);
-    EXPECT_NEAR(speed->GetSpeedRatio(), 1.15f, 1e-4f);
+    EXPECT_NEAR(speed->GetSpeedRatio(), 1.15f, 1e-4f) << "the new ramp's ratio follows";
 }
 
 TEST_F(SpeedTest, TheCapStopsTheRampAndTheStars) {
