@@ -4,8 +4,10 @@
 // songs is that long, so the set-up encodes a three-minute 44.1 kHz Ogg and a matching chart
 // into a scratch resource folder. The goal is under 200 ms.
 //
-// BM_SongDecodeFull decodes the same Ogg to the end, for scale: what a load that decoded the
-// whole song up front would pay.
+// A downloaded or saved song is checked whole before it is kept or played. BM_SongCheckWhole
+// times that check on the same file on disk (headers, first packets, the last page);
+// BM_SongDecodeFull decodes the same Ogg to the end, what a check that decoded the whole song
+// would pay instead.
 
 #include <benchmark/benchmark.h>
 
@@ -20,9 +22,9 @@
 #include "framework/CVEventID.h"
 #include "framework/EventDispatcher.h"
 #include "framework/SoundManager.h"
-#include "framework/records/ChartParser.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/NullAudioBackend.h"
+#include "platform/audio/OggCheck.h"
 #include "platform/audio/OggDecoder.h"
 #include "platform/audio/OggEncoder.h"
 #include "platform/runtime/Clock.h"
@@ -108,11 +110,6 @@ void BM_SongLoadBuiltInThreeMinutes(benchmark::State& state) {
     engine::audio::AudioSystem::SetBackend(std::make_shared<engine::audio::NullAudioBackend>());
     engine::Engine::Boot();
 
-    SoundManager::Hooks.ValidateChart = [](std::string_view text, std::string& why) {
-        ChartParseResult parsed = ChartParser::Parse(text);
-        why = parsed.error;
-        return parsed.ok;
-    };
     SoundManager* sound = SoundManager::Instance();
     sound->Initialize();
     int ready = 0;
@@ -142,7 +139,6 @@ void BM_SongLoadBuiltInThreeMinutes(benchmark::State& state) {
 
     EventDispatcher::Instance()->RemoveListener(onReady);
     EventDispatcher::Instance()->RemoveListener(onFailed);
-    SoundManager::Hooks = {};
     engine::Engine::Shutdown();
     engine::audio::AudioSystem::SetBackend(nullptr);
     engine::Time::SetClock(nullptr);
@@ -169,6 +165,21 @@ void BM_SongDecodeFull(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SongDecodeFull)->Unit(benchmark::kMillisecond);
+
+void BM_SongCheckWhole(benchmark::State& state) {
+    const BenchSong& files = Song();
+    const fs::path file = files.root / "Music" / (std::string(STEM) + ".ogg");
+    for (auto _ : state) {
+        engine::audio::OggCheckResult result = engine::audio::CheckOggFile(file);
+        if (!result.ok) {
+            state.SkipWithError("the check refused the Ogg");
+            break;
+        }
+        benchmark::DoNotOptimize(result.totalFrames);
+    }
+    state.counters["ogg_kB"] = static_cast<double>(files.ogg.size()) / 1024.0;
+}
+BENCHMARK(BM_SongCheckWhole)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

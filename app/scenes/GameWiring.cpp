@@ -1,7 +1,5 @@
 #include "app/scenes/GameWiring.h"
 
-#include "framework/SoundManager.h"
-#include "framework/records/ChartParser.h"
 #include "gameplay/TQ_UISongListItem.h"
 #include "profile/GameManager.h"
 
@@ -9,21 +7,5 @@ void WireGameHooks() {
     TQ_UISongListItem::Hooks.PlaySongWithMode = [](const SongDataModel& song) {
         if (GameManager* gm = GameManager::Instance())
             gm->PlaySongWithMode(song);
-    };
-    SoundManager::Hooks.ValidateChart = [](std::string_view chart, std::string& why) {
-        ChartParseResult parsed = ChartParser::Parse(chart);
-        why = parsed.error;
-        return parsed.ok;
-    };
-    SoundManager::Hooks.MusicTimeLatency = [] {
-        GameManager* gm = GameManager::Instance();
-        return gm != nullptr ? gm->RemoteConfigData().MusicTimeLatency : 0.0f;
-    };
-    SoundManager::Hooks.FindSong = [](int songID) -> std::optional<SongDataModel> {
-        GameManager* gm = GameManager::Instance();
-        const SongDataModel* song = gm != nullptr ? gm->GetSongData(songID) : nullptr;
-        if (song == nullptr)
-            return std::nullopt;
-        return *song;
     };
 }

@@ -71,7 +71,6 @@ protected:
         SongViewFlags::IsTabSearchEnable = false;
         SongViewFlags::IsSongCustomCover = false;
         TQ_UISongListItem::Hooks = {};
-        SoundManager::Hooks = {};
         ProfileManager::Hooks = {};
     }
 
