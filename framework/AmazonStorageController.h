@@ -19,10 +19,10 @@
 /// The body streams into a temporary file beside the target in the Music folder, so memory
 /// stays flat whatever the file's size. The file is moved into place only once it is checked
 /// whole: an audio file must be a complete Ogg Vorbis stream (CheckOggFile), a chart must pass
-/// the chart parser. A reply that fails the check was not the whole file (a server that
-/// closed the connection early without announcing a length, a body shorter than its announced
-/// length, a stalled transfer) and counts as a transport failure. Success is reported only
-/// once the file is in place.
+/// the chart parser. A reply that fails the check was not the whole file (typically a server
+/// that closed the connection early without announcing a length) and counts as a transport
+/// failure, like a body shorter than its announced length or a transfer that receives nothing
+/// for STALL_TIMEOUT_MS. Success is reported only once the file is in place.
 ///
 /// The move is not followed by an fsync: a file torn by a crash right after it fails the same
 /// check when the song is next loaded, which removes it and downloads it again.
