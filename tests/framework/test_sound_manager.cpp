@@ -15,6 +15,7 @@
 #include "framework/ISongCatalogue.h"
 #include "framework/SoundManager.h"
 #include "framework/StorageManager.h"
+#include "platform/audio/OggDecoder.h"
 #include "platform/audio/OggEncoder.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/Reachability.h"
@@ -65,6 +66,15 @@ SongDataModel Song(int id, std::string stem, bool local = false) {
 /// The first `bytes` of `text`.
 std::string Head(const std::string& text, std::size_t bytes) {
     return text.substr(0, bytes);
+}
+
+/// The length in seconds a decoder reads from `ogg`; negative when it does not open. A file
+/// cut after its headers still opens, with the length of what is left.
+double OpenedSeconds(const std::string& ogg) {
+    engine::audio::OggDecoder decoder;
+    if (!decoder.Open(reinterpret_cast<const std::uint8_t*>(ogg.data()), ogg.size()))
+        return -1.0;
+    return static_cast<double>(decoder.TotalFrames()) / decoder.SampleRate();
 }
 
 /// A catalogue of built-in songs that records the ids asked for.
@@ -299,9 +309,13 @@ TEST_F(SoundLoadTest, ADownloadThatDoesNotPlayIsDiscardedAndFailsTheLoad) {
 }
 
 TEST_F(SoundLoadTest, AnAudioDownloadCutWithoutALengthIsNeitherPlayedNorKept) {
-    // The server closes the connection early and never said how long the body was.
-    const std::string ogg = Tone(4.0);
-    server.ServeUnsized("/Music/cut.ogg", ogg, ogg.size() / 2);
+    // The server closes the connection early and never said how long the body was; what
+    // arrived opens and plays its first part.
+    const std::string ogg = Tone(20.0);
+    const std::string half = Head(ogg, ogg.size() / 2);
+    ASSERT_GT(OpenedSeconds(half), 1.0);
+    ASSERT_LT(OpenedSeconds(half), 19.0);
+    server.ServeUnsized("/Music/cut.ogg", ogg, half.size());
     server.ServeFile("/Music/cut.json", Chart());
     sound->LoadSongMode(Song(25, "cut"), {});
     Settle();
@@ -314,12 +328,13 @@ TEST_F(SoundLoadTest, AnAudioDownloadCutWithoutALengthIsNeitherPlayedNorKept) {
     sound->LoadSongMode(Song(25, "cut"), {});
     Settle();
     EXPECT_EQ(events, (Events{E14, E17, E15}));
-    EXPECT_NEAR(sound->SoundLength, 4.0f, 0.01f);
+    EXPECT_NEAR(sound->SoundLength, 20.0f, 0.01f);
     EXPECT_EQ(server.RequestCount("/Music/cut.ogg"), 2);
 }
 
 TEST_F(SoundLoadTest, ASavedFileThatIsNotWholeIsRemovedAndDownloadedAgain) {
-    const std::string ogg = Tone(3.0);
+    const std::string ogg = Tone(20.0);
+    ASSERT_GT(OpenedSeconds(Head(ogg, ogg.size() / 2)), 1.0) << "the cut file should open";
     struct Case {
         const char* name;
         std::string savedOgg;
@@ -344,7 +359,7 @@ TEST_F(SoundLoadTest, ASavedFileThatIsNotWholeIsRemovedAndDownloadedAgain) {
         Settle();
         EXPECT_TRUE(Has(E15));
         EXPECT_FALSE(Has(E16));
-        EXPECT_NEAR(sound->SoundLength, 3.0f, 0.01f);
+        EXPECT_NEAR(sound->SoundLength, 20.0f, 0.01f);
         EXPECT_EQ(sound->SongDataString, Chart());
         const bool audio = std::string(c.downloaded) == ".ogg";
         EXPECT_EQ(server.RequestCount("/Music/" + stem + ".ogg"), audio ? 1 : 0);
