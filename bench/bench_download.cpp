@@ -223,6 +223,10 @@ void BM_DownloadClientVsCurl(benchmark::State& state) {
     double curlSeconds = 0.0;
     long peakGrowthKb = 0;
     for (auto _ : state) {
+        // Both write a fresh file each time, as the storage controller does (a new temporary).
+        std::error_code ec;
+        fs::remove(ours, ec);
+        fs::remove(theirs, ec);
         const long before = StatusKb("VmRSS");
         const bool peakReset = ResetPeakRss();
         const double a = ClientDownload(client, url, ours, bytes, std::chrono::microseconds(0));

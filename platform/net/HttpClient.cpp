@@ -23,6 +23,8 @@ namespace {
 constexpr const char* LOG_TAG = "[Http]";
 using Clock = std::chrono::steady_clock;
 constexpr const char* ALLOWED_PROTOCOLS = "http,https";
+/// A body going to a file is gathered into writes of this size: fewer, larger writes.
+constexpr std::size_t FILE_WRITE_BYTES = 1024 * 1024;
 
 std::once_flag g_curlInit;
 bool g_curlReady = false;
@@ -101,6 +103,8 @@ struct HttpClient::Transfer {
     bool fileSettled = false;
     /// Why the body file could not be written (empty when it could).
     std::string fileError;
+    /// Bytes for the body file not written yet.
+    std::string pending;
     /// The connection was open (or reused) and the request about to go out.
     bool connected = false;
     /// The last time a byte arrived (or the connection opened); the stall check counts from it.
@@ -132,9 +136,13 @@ struct HttpClient::Transfer {
     /// created empty here.
     void CloseFile(bool keep) {
         if (fd >= 0) {
+            if (keep && !Flush())
+                keep = false;
             ::close(fd);
             fd = -1;
         }
+        pending.clear();
+        pending.shrink_to_fit();
         if (!ToFile() || fileSettled)
             return;
         fileSettled = true;
@@ -160,6 +168,23 @@ struct HttpClient::Transfer {
     bool WriteToFile(const char* data, size_t bytes) {
         if (fd < 0 && (fileOpened || !OpenFile()))
             return false;
+        if (pending.capacity() < FILE_WRITE_BYTES)
+            pending.reserve(FILE_WRITE_BYTES);
+        if (pending.size() + bytes > FILE_WRITE_BYTES && !Flush())
+            return false;
+        if (bytes >= FILE_WRITE_BYTES)
+            return WriteAll(data, bytes);
+        pending.append(data, bytes);
+        return true;
+    }
+
+    bool Flush() {
+        bool ok = WriteAll(pending.data(), pending.size());
+        pending.clear();
+        return ok;
+    }
+
+    bool WriteAll(const char* data, size_t bytes) {
         while (bytes > 0) {
             ssize_t n = ::write(fd, data, bytes);
             if (n < 0 && errno == EINTR)
