@@ -2,10 +2,14 @@
 // "both ready" (event 15): the chart read and checked by the chart parser, the Ogg read, its
 // Vorbis headers and length read, and the song put paused into the player. None of the shipped
 // songs is that long, so the set-up encodes a three-minute 44.1 kHz Ogg and a matching chart
-// into a scratch resource folder. The goal is under 200 ms.
+// into a scratch resource folder. The goal is under 200 ms. BM_SongLoadSavedThreeMinutes loads
+// the same song as a file saved in the data folder, as a downloaded song is, which is checked
+// whole before it is played.
 //
-// BM_SongDecodeFull decodes the same Ogg to the end, for scale: what a load that decoded the
-// whole song up front would pay.
+// A downloaded or saved song is checked whole before it is kept or played. BM_SongCheckWhole
+// times that check on the same file on disk (headers, first packets, the last page);
+// BM_SongDecodeFull decodes the same Ogg to the end, what a check that decoded the whole song
+// would pay instead.
 
 #include <benchmark/benchmark.h>
 
@@ -20,9 +24,9 @@
 #include "framework/CVEventID.h"
 #include "framework/EventDispatcher.h"
 #include "framework/SoundManager.h"
-#include "framework/records/ChartParser.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/NullAudioBackend.h"
+#include "platform/audio/OggCheck.h"
 #include "platform/audio/OggDecoder.h"
 #include "platform/audio/OggEncoder.h"
 #include "platform/runtime/Clock.h"
@@ -92,7 +96,7 @@ const BenchSong& Song() {
     return song;
 }
 
-void BM_SongLoadBuiltInThreeMinutes(benchmark::State& state) {
+void RunSongLoad(benchmark::State& state, bool builtIn) {
     const BenchSong& files = Song();
     if (files.ogg.empty()) {
         state.SkipWithError("the Ogg encoder failed");
@@ -103,16 +107,20 @@ void BM_SongLoadBuiltInThreeMinutes(benchmark::State& state) {
     engine::Paths::SetAssetsDir(files.root);
     const fs::path data = files.root / "data";
     engine::Paths::SetDataDir(data);
+    if (!builtIn) {
+        std::error_code ec;
+        fs::create_directories(data / "Music", ec);
+        for (const char* extension : {".ogg", ".json"}) {
+            const std::string name = std::string(STEM) + extension;
+            fs::copy_file(files.root / "Music" / name, data / "Music" / name,
+                          fs::copy_options::overwrite_existing, ec);
+        }
+    }
     auto clock = std::make_shared<engine::ManualClock>();
     engine::Time::SetClock(clock);
     engine::audio::AudioSystem::SetBackend(std::make_shared<engine::audio::NullAudioBackend>());
     engine::Engine::Boot();
 
-    SoundManager::Hooks.ValidateChart = [](std::string_view text, std::string& why) {
-        ChartParseResult parsed = ChartParser::Parse(text);
-        why = parsed.error;
-        return parsed.ok;
-    };
     SoundManager* sound = SoundManager::Instance();
     sound->Initialize();
     int ready = 0;
@@ -125,7 +133,7 @@ void BM_SongLoadBuiltInThreeMinutes(benchmark::State& state) {
     SongDataModel song;
     song.ID = 1;
     song.SongNameDownload = STEM;
-    song.IsLocal = true;
+    song.IsLocal = builtIn;
     for (auto _ : state) {
         sound->LoadSongMode(song, {});
         if (failed > 0) {
@@ -142,7 +150,6 @@ void BM_SongLoadBuiltInThreeMinutes(benchmark::State& state) {
 
     EventDispatcher::Instance()->RemoveListener(onReady);
     EventDispatcher::Instance()->RemoveListener(onFailed);
-    SoundManager::Hooks = {};
     engine::Engine::Shutdown();
     engine::audio::AudioSystem::SetBackend(nullptr);
     engine::Time::SetClock(nullptr);
@@ -150,7 +157,16 @@ void BM_SongLoadBuiltInThreeMinutes(benchmark::State& state) {
     engine::Paths::SetAssetsDir(assets);
     engine::Paths::SetDataDir(engine::Paths::DefaultDataDir());
 }
+
+void BM_SongLoadBuiltInThreeMinutes(benchmark::State& state) {
+    RunSongLoad(state, true);
+}
 BENCHMARK(BM_SongLoadBuiltInThreeMinutes)->Unit(benchmark::kMillisecond);
+
+void BM_SongLoadSavedThreeMinutes(benchmark::State& state) {
+    RunSongLoad(state, false);
+}
+BENCHMARK(BM_SongLoadSavedThreeMinutes)->Unit(benchmark::kMillisecond);
 
 void BM_SongDecodeFull(benchmark::State& state) {
     const BenchSong& files = Song();
@@ -169,6 +185,21 @@ void BM_SongDecodeFull(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SongDecodeFull)->Unit(benchmark::kMillisecond);
+
+void BM_SongCheckWhole(benchmark::State& state) {
+    const BenchSong& files = Song();
+    const fs::path file = files.root / "Music" / (std::string(STEM) + ".ogg");
+    for (auto _ : state) {
+        engine::audio::OggCheckResult result = engine::audio::CheckOggFile(file);
+        if (!result.ok) {
+            state.SkipWithError("the check refused the Ogg");
+            break;
+        }
+        benchmark::DoNotOptimize(result.totalFrames);
+    }
+    state.counters["ogg_kB"] = static_cast<double>(files.ogg.size()) / 1024.0;
+}
+BENCHMARK(BM_SongCheckWhole)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

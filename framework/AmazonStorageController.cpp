@@ -1,13 +1,21 @@
 #include "framework/AmazonStorageController.h"
 
-#include <nlohmann/json.hpp>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <memory>
+#include <random>
+#include <sstream>
 #include <system_error>
 
 #include "framework/EventDispatcher.h"
 #include "framework/StorageManager.h"
+#include "framework/records/ChartParser.h"
+#include "platform/audio/OggCheck.h"
 #include "platform/net/Reachability.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Log.h"
@@ -43,6 +51,23 @@ void Warn(const std::string& message) {
     engine::Log::Warning(std::string(AmazonStorageController::LOG_TAG) + message);
 }
 
+/// The temporaries' names follow the atomic writes' "<target>.tmp.<pid>.<n>.<random>", so that
+/// engine::files::RemoveStaleTemporaries clears those a killed process left behind.
+std::filesystem::path TemporaryBeside(const std::filesystem::path& destination) {
+    static std::atomic<unsigned> counter{0};
+    std::random_device rd;
+    std::ostringstream suffix;
+    suffix << ".tmp." << ::getpid() << "." << counter++ << "." << std::hex << rd();
+    std::filesystem::path temp = destination;
+    temp += suffix.str();
+    return temp;
+}
+
+void RemoveQuietly(const std::filesystem::path& path) {
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+}
+
 bool SamePlace(const std::filesystem::path& a, const std::filesystem::path& b) {
     std::error_code ec1, ec2;
     auto ca = std::filesystem::weakly_canonical(a, ec1);
@@ -53,7 +78,9 @@ bool SamePlace(const std::filesystem::path& a, const std::filesystem::path& b) {
 }  // namespace
 
 void AmazonStorageController::SetUp(const std::vector<std::string>& urls) {
-    m_urls = urls;
+    m_urls.clear();
+    for (const std::string& url : urls)
+        m_urls.push_back(StorageManager::NormalizeBaseUrl(url));
     m_countURL = static_cast<int>(m_urls.size());
 }
 
@@ -76,20 +103,28 @@ std::string AmazonStorageController::BuildFilePart(std::string_view base, std::s
 }
 
 std::string AmazonStorageController::BuildAddress(std::string_view base, std::string_view fileName) {
-    return std::string(base) + "/" + BuildFilePart(base, fileName);
+    std::string normal = StorageManager::NormalizeBaseUrl(base);
+    return normal + "/" + BuildFilePart(normal, fileName);
 }
 
-bool AmazonStorageController::IsValidContent(std::string_view fileName, std::string_view bytes,
-                                             std::string* why) {
-    auto fail = [&](const char* reason) {
+bool AmazonStorageController::CheckDownloadedFile(std::string_view fileName, const std::filesystem::path& file,
+                                                  std::string* why) {
+    auto fail = [&](std::string reason) {
         if (why != nullptr)
-            *why = reason;
+            *why = std::move(reason);
         return false;
     };
-    if (EndsWith(fileName, ".ogg"))
-        return bytes.substr(0, 4) == "OggS" ? true : fail("not an Ogg stream");
-    if (EndsWith(fileName, ".json"))
-        return nlohmann::json::accept(bytes) ? true : fail("not valid JSON");
+    if (EndsWith(fileName, ".ogg")) {
+        engine::audio::OggCheckResult checked = engine::audio::CheckOggFile(file);
+        return checked.ok ? true : fail("not a whole Ogg Vorbis file: " + checked.error);
+    }
+    if (EndsWith(fileName, ".json")) {
+        std::optional<std::string> text = engine::files::ReadFile(file);
+        if (!text)
+            return fail("the downloaded chart cannot be read back");
+        ChartParseResult parsed = ChartParser::Parse(*text);
+        return parsed.ok ? true : fail("not a playable chart: " + parsed.error);
+    }
     return fail("unsupported file kind");
 }
 
@@ -99,14 +134,43 @@ engine::net::HttpClient& AmazonStorageController::Client() const {
 
 void AmazonStorageController::Prune() {
     m_inFlight.erase(std::remove_if(m_inFlight.begin(), m_inFlight.end(),
-                                    [](const engine::net::HttpRequestHandle& h) { return h.IsDone(); }),
+                                    [](const InFlight& f) { return f.handle.IsDone(); }),
                      m_inFlight.end());
 }
 
 std::size_t AmazonStorageController::InFlightCount() const {
-    return static_cast<std::size_t>(
-        std::count_if(m_inFlight.begin(), m_inFlight.end(),
-                      [](const engine::net::HttpRequestHandle& h) { return !h.IsDone(); }));
+    return static_cast<std::size_t>(std::count_if(m_inFlight.begin(), m_inFlight.end(),
+                                                  [](const InFlight& f) { return !f.handle.IsDone(); }));
+}
+
+std::optional<std::filesystem::path> AmazonStorageController::CreateTemporary(
+    const std::filesystem::path& destination) {
+    Prune();
+    // Temporaries of this target left by a killed run go first; not while one of ours is
+    // still being written.
+    bool busy = std::any_of(m_inFlight.begin(), m_inFlight.end(),
+                            [&](const InFlight& f) { return f.destination == destination; });
+    if (!busy)
+        engine::files::RemoveStaleTemporaries(destination);
+
+    std::string error;
+    std::error_code ec;
+    std::filesystem::create_directories(destination.parent_path(), ec);
+    std::filesystem::path temp = TemporaryBeside(destination);
+    if (ec) {
+        error = "cannot create folder " + destination.parent_path().string() + ": " + ec.message();
+    } else {
+        int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd >= 0) {
+            ::close(fd);
+            return temp;
+        }
+        error = "cannot create " + temp.string() + ": " + std::strerror(errno);
+    }
+    std::string description = "SaveFile failed for " + destination.string() + ": " + error;
+    engine::Log::Error(std::string(LOG_TAG) + description);
+    StorageManager::LogEvent("download_file_failed", description);
+    return std::nullopt;
 }
 
 void AmazonStorageController::DownloadFile(const std::string& fileName,
@@ -150,19 +214,37 @@ void AmazonStorageController::DownloadFile(const std::string& fileName,
     std::string filePart = BuildFilePart(base, fileName);
     std::string address = base + "/" + filePart;
     std::filesystem::path destination = *place;
+    std::optional<std::filesystem::path> temp = CreateTemporary(destination);
+    if (!temp) {
+        failNow();
+        return;
+    }
 
     auto handle = std::make_shared<engine::net::HttpRequestHandle>();
     engine::LifetimeToken alive = Token();
 
-    auto onComplete = [this, alive, fileName, destination, isEncryption, downloadSuccess, downloadFailed,
-                       downloadProgress, isUseURLBackup, indexURL, address, filePart,
+    auto onComplete = [this, alive, fileName, destination, temp = *temp, isEncryption, downloadSuccess,
+                       downloadFailed, downloadProgress, isUseURLBackup, indexURL, address, filePart,
                        baseUrl = base](const HttpResponse& response) {
+        // Whatever happens below, the temporary does not outlive this reply.
+        struct RemoveTemp {
+            const std::filesystem::path& path;
+            ~RemoveTemp() { RemoveQuietly(path); }
+        } removeTemp{temp};
         if (!alive.IsAlive())
             return;
         Prune();
         auto fail = [&] {
             if (downloadFailed)
                 downloadFailed();
+        };
+        auto nextBaseOrFail = [&] {
+            if (isUseURLBackup && indexURL < m_countURL - 1) {
+                DownloadFile(fileName, destination, isEncryption, downloadSuccess, downloadFailed,
+                             downloadProgress, isUseURLBackup, indexURL + 1);
+            } else {
+                fail();
+            }
         };
         if (m_isCancelDownload) {
             // A cancel asked while the download ran wins, also when it finished before a
@@ -176,13 +258,19 @@ void AmazonStorageController::DownloadFile(const std::string& fileName,
         switch (response.Result) {
             case HttpResult::Success: {
                 std::string why;
-                if (!IsValidContent(fileName, response.Body, &why)) {
-                    Warn("discarded the reply for \"" + fileName + "\" from " + address + ": " + why);
+                if (!CheckDownloadedFile(fileName, temp, &why)) {
+                    Warn("discarded the reply for \"" + fileName + "\" from " + address + " (" +
+                         std::to_string(response.BodyBytes) + " bytes): " + why);
                     StorageManager::LogEvent("download_file_failed", fileName + ": " + why);
-                    fail();
+                    nextBaseOrFail();
                     return;
                 }
-                if (!SaveFile(destination, response.Body, isEncryption)) {
+                std::error_code ec;
+                std::filesystem::rename(temp, destination, ec);
+                if (ec) {
+                    std::string description = "SaveFile failed for " + destination.string() + ": " + ec.message();
+                    engine::Log::Error(std::string(LOG_TAG) + description);
+                    StorageManager::LogEvent("download_file_failed", description);
                     fail();
                     return;
                 }
@@ -201,12 +289,7 @@ void AmazonStorageController::DownloadFile(const std::string& fileName,
             case HttpResult::InvalidRequest:
                 Warn("\"" + fileName + "\" failed at " + address + " (" +
                      std::string(ToString(response.Result)) + "): " + response.Error);
-                if (isUseURLBackup && indexURL < m_countURL - 1) {
-                    DownloadFile(fileName, destination, isEncryption, downloadSuccess, downloadFailed,
-                                 downloadProgress, isUseURLBackup, indexURL + 1);
-                } else {
-                    fail();
-                }
+                nextBaseOrFail();
                 return;
             case HttpResult::Aborted:
             case HttpResult::Timeout:
@@ -232,9 +315,12 @@ void AmazonStorageController::DownloadFile(const std::string& fileName,
             }
         };
     }
-    *handle = Client().Get(address, std::move(onComplete), std::move(onProgress));
-    Prune();
-    m_inFlight.push_back(*handle);
+    engine::net::HttpRequest request;
+    request.Url = address;
+    request.BodyFile = *temp;
+    request.StallTimeoutMs = m_stallTimeoutMs;
+    *handle = Client().Send(std::move(request), std::move(onComplete), std::move(onProgress));
+    m_inFlight.push_back({*handle, destination});
 }
 
 bool AmazonStorageController::SaveFile(const std::filesystem::path& filePath, std::string_view bytes,
@@ -257,7 +343,7 @@ void AmazonStorageController::CancelDownloadFile() {
 }
 
 void AmazonStorageController::OnDestroy() {
-    for (const auto& handle : m_inFlight)
-        handle.Cancel();
+    for (const auto& f : m_inFlight)
+        f.handle.Cancel();
     m_inFlight.clear();
 }

@@ -1,7 +1,5 @@
 #include "framework/SoundManager.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <system_error>
@@ -12,7 +10,10 @@
 #include "framework/CVPlayerPrefsDefine.h"
 #include "framework/EventDispatcher.h"
 #include "framework/GameDataFilePath.h"
+#include "framework/ISongCatalogue.h"
 #include "framework/StorageManager.h"
+#include "framework/records/ChartParser.h"
+#include "platform/audio/OggCheck.h"
 #include "platform/net/Reachability.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Log.h"
@@ -57,15 +58,15 @@ std::optional<std::string> ReadSaveFileChart(const fs::path& folder, const std::
     return std::move(result.value);
 }
 
-void RemoveBadFile(const fs::path& path, std::string_view what) {
+void RemoveBadFile(const fs::path& path, std::string_view what, std::string_view why) {
     std::error_code ec;
     fs::remove(path, ec);
     if (ec) {
         engine::Log::Error(LOG_TAG, engine::Concat("could not remove the unusable ", what, " ", path.string(),
-                                                   ": ", ec.message()));
+                                                   " (", why, "): ", ec.message()));
     } else {
-        engine::Log::Warning(LOG_TAG, engine::Concat("removed the unusable ", what, " ", path.string(),
-                                                     "; the next load downloads it again"));
+        engine::Log::Warning(LOG_TAG,
+                             engine::Concat("removed the unusable ", what, " ", path.string(), " (", why, ")"));
     }
 }
 
@@ -224,14 +225,20 @@ void SoundManager::LoadAudio(const SongDataModel& song, DownloadProgressCallback
     fs::create_directories(m_musicPathLocal, ec);
     const fs::path saved = m_musicPathLocal / fileName;
     if (fs::is_regular_file(saved, ec)) {
+        // A file cut short (by an older download or a crash) opens and plays its first part,
+        // then falls silent: it is checked whole before it is used.
         const bool loop = pipeline == Pipeline::Plain || services::Battle().IsBattleOnline();
-        if (!m_fmodHelper.LoadSound(saved.string(), true, loop)) {
-            RemoveBadFile(saved, "audio");
-            FailLoad(generation, "the saved audio " + saved.string() + " does not play");
+        engine::audio::OggCheckResult whole = engine::audio::CheckOggFile(saved);
+        if (whole.ok && m_fmodHelper.LoadSound(saved.string(), true, loop)) {
+            AudioReady(song, pipeline);
             return;
         }
-        AudioReady(song, pipeline);
-        return;
+        const std::string why = whole.ok ? "does not play" : whole.error;
+        RemoveBadFile(saved, "audio", why);
+        if (afterDownload) {
+            FailLoad(generation, "the downloaded audio " + saved.string() + " does not play: " + why);
+            return;
+        }
     }
     if (afterDownload) {
         FailLoad(generation, "the downloaded audio " + saved.string() + " is missing");
@@ -342,12 +349,18 @@ void SoundManager::LoadChart(const SongDataModel& song, Pipeline pipeline, bool 
             text = ReadSaveFileChart(m_musicPathLocal, fileName, CVGameConfig::SaveSetting());
         if (!text)
             text = std::move(image);
-        if (!text) {
-            FailLoad(generation, "the saved chart " + saved.string() + " cannot be read");
+        std::string why = "cannot be read";
+        if (text && ValidateChart(*text, why)) {
+            TakeChart(std::move(*text));
             return;
         }
-        if (!AcceptChart(song, std::move(*text), "saved chart"))
-            RemoveBadFile(saved, "chart");
+        RemoveBadFile(saved, "chart", why);
+        if (afterDownload) {
+            FailLoad(generation, engine::Concat("the downloaded chart of song ", song.ID, " (",
+                                                song.SongNameDownload, ") was rejected: ", why));
+            return;
+        }
+        DownloadChart(song, pipeline);
         return;
     }
     if (afterDownload) {
@@ -395,15 +408,11 @@ void SoundManager::DownloadChart(const SongDataModel& song, Pipeline pipeline) {
                           std::move(onSuccess), std::move(onFailure), {}, false);
 }
 
-bool SoundManager::ValidateChart(std::string_view text, std::string& why) const {
-    if (Hooks.ValidateChart)
-        return Hooks.ValidateChart(text, why);
-    nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object()) {
-        why = "not a JSON object";
-        return false;
-    }
-    return true;
+bool SoundManager::ValidateChart(std::string_view text, std::string& why) {
+    ChartParseResult parsed = ChartParser::Parse(text);
+    if (!parsed.ok)
+        why = parsed.error;
+    return parsed.ok;
 }
 
 bool SoundManager::AcceptChart(const SongDataModel& song, std::string text, std::string_view source) {
@@ -413,10 +422,14 @@ bool SoundManager::AcceptChart(const SongDataModel& song, std::string text, std:
                                                   song.SongNameDownload, ") was rejected: ", why));
         return false;
     }
+    TakeChart(std::move(text));
+    return true;
+}
+
+void SoundManager::TakeChart(std::string text) {
     SongDataString = std::move(text);
     m_isLoadSongDataSuccess = true;
     CheckLoadSong();
-    return true;
 }
 
 void SoundManager::CheckLoadSong() {
@@ -432,7 +445,8 @@ void SoundManager::CheckLoadSong() {
 // Previews
 
 void SoundManager::ListenLastSong(bool isForce) {
-    int songID = Hooks.DailySongID ? Hooks.DailySongID() : 0;
+    const ISongCatalogue& catalogue = services::Get<ISongCatalogue>();
+    int songID = catalogue.DailySongToPreview();
     if (songID <= 0) {
         const int firstSong = CVGameConfig::HasInstance() ? CVGameConfig::Instance()->FirstSongID : 0;
         songID = engine::PlayerPrefs::GetInt(CVPlayerPrefsDefine::LAST_SONG_ID, firstSong);
@@ -440,9 +454,11 @@ void SoundManager::ListenLastSong(bool isForce) {
     if (!isForce && songID == m_lastSongListeningID)
         return;
     m_lastSongListeningID = songID;
-    std::optional<SongDataModel> song = Hooks.FindSong ? Hooks.FindSong(songID) : std::nullopt;
-    if (song)
-        LoadSongListeningPawlette(*song, {}, false);
+    // A copy: the preview may outlive a catalogue refresh.
+    if (const SongDataModel* song = catalogue.FindSong(songID)) {
+        const SongDataModel chosen = *song;
+        LoadSongListeningPawlette(chosen, {}, false);
+    }
 }
 
 void SoundManager::LoadSongListeningPawlette(const SongDataModel& songData, DownloadProgressCallback progress,
@@ -584,7 +600,7 @@ void SoundManager::ChangeSpeed(float pitch) {
 }
 
 void SoundManager::UpdateMusicLatency() {
-    m_musicLatency = Hooks.MusicTimeLatency ? Hooks.MusicTimeLatency() : 0.0f;
+    m_musicLatency = services::Get<ISongCatalogue>().MusicTimeLatency();
 }
 
 float SoundManager::GetCurrentSongTime() const {

@@ -24,9 +24,14 @@
 /// then among the files saved in the data folder's "Music" folder, and downloads what is
 /// missing through the storage facade. It reports on the event bus: 14 when an audio download
 /// starts, 17 when the audio is in the player, 15 once chart and audio are both ready, 16 on
-/// failure (at most once per load). A bad file name, a chart the chart check rejects, audio
+/// failure (at most once per load). A bad file name, a chart the chart parser rejects, audio
 /// that does not load, a download that fails or is cancelled, and being offline all fail the
-/// load. Each new load supersedes the previous one: completions of older loads are ignored.
+/// load. A saved file that is not whole (audio cut short, a chart the parser rejects, a file
+/// that cannot be read) is removed and downloaded again. Each new load supersedes the
+/// previous one: completions of older loads are ignored.
+///
+/// The catalogue (FindSong, the daily song to preview) and the output latency come from the
+/// installed ISongCatalogue.
 ///
 /// Song audio plays through FMODHelper, with the output latency added to start positions.
 /// Effects go through an effect bank by event path and are gated by the sound setting
@@ -46,21 +51,6 @@ public:
     static constexpr std::string_view SONG_DATA_EXTENSION = ".json";
     /// The data folder's song folder; set by Initialize.
     static inline std::string SONG_MP3_PATH;
-
-    /// Calls into subsystems wired in from outside; each may be left unset.
-    struct SoundHooks {
-        /// The play scene's chart check: true when `chart` can be played; otherwise false
-        /// with the reason in `why`. Unset: the chart must be a JSON object.
-        std::function<bool(std::string_view chart, std::string& why)> ValidateChart;
-        /// The remote configuration's MusicTimeLatency in seconds. Unset: 0.
-        std::function<float()> MusicTimeLatency;
-        /// The catalogue's song with that id, or nullopt.
-        std::function<std::optional<SongDataModel>(int songID)> FindSong;
-        /// The daily free song to preview: its id when the game manager has no current song,
-        /// its daily switch is on and a daily song is picked; else 0.
-        std::function<int()> DailySongID;
-    };
-    static inline SoundHooks Hooks;
 
     /// The chart text of the song last loaded.
     std::string SongDataString;
@@ -131,7 +121,7 @@ public:
     void SetPauseSong(bool isPause);
     /// The song's playback rate (1 = normal).
     void ChangeSpeed(float pitch);
-    /// Takes the output latency from the remote configuration.
+    /// Takes the output latency from the catalogue's remote configuration.
     void UpdateMusicLatency();
     /// Song position in seconds. With no song in the player (a chart played without its
     /// audio), a silent clock keeps the position by the null output's rule: unscaled engine
@@ -204,7 +194,9 @@ private:
     void DownloadChart(const SongDataModel& song, Pipeline pipeline);
     /// Checks the chart and takes it; false when it was refused (the load has failed).
     bool AcceptChart(const SongDataModel& song, std::string text, std::string_view source);
-    bool ValidateChart(std::string_view text, std::string& why) const;
+    void TakeChart(std::string text);
+    /// The chart parser's verdict; `why` says what is wrong.
+    static bool ValidateChart(std::string_view text, std::string& why);
 
     void SilentRebase();
     double SilentPositionMs() const;

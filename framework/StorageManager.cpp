@@ -4,6 +4,7 @@
 
 #include "framework/AmazonStorageController.h"
 #include "framework/GameDataFilePath.h"
+#include "framework/services/Services.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Paths.h"
 
@@ -101,9 +102,20 @@ std::optional<std::filesystem::path> StorageManager::ResolveMusicFile(std::strin
     return place;
 }
 
+std::string StorageManager::NormalizeBaseUrl(std::string_view base) {
+    auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!base.empty() && isSpace(base.front()))
+        base.remove_prefix(1);
+    while (!base.empty() && (isSpace(base.back()) || base.back() == '/'))
+        base.remove_suffix(1);
+    return std::string(base);
+}
+
 void StorageManager::LogEvent(std::string_view eventName, std::string_view id) {
     engine::Log::Info(
         LOG_TAG, id.empty() ? std::string(eventName) : std::string(eventName) + " id=" + std::string(id));
-    if (Hooks.LogEventWithID)
-        Hooks.LogEventWithID(eventName, id);
+    if (id.empty())
+        services::Analytics().LogEvent(eventName);
+    else
+        services::Analytics().LogEvent(eventName, id);
 }

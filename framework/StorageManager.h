@@ -1,7 +1,6 @@
 #pragma once
 
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,14 +17,6 @@ class StorageManager : public SingletonMono<StorageManager> {
 public:
     /// The data folder; empty until Initialize.
     static inline std::string FILE_PATH;
-
-    /// Calls into subsystems wired in from outside; each may be left unset.
-    struct StorageHooks {
-        /// Logs an analytics event; `id` is the value of its one parameter "id", empty when the
-        /// event has none.
-        std::function<void(std::string_view eventName, std::string_view id)> LogEventWithID;
-    };
-    static inline StorageHooks Hooks;
 
     /// Longest file name (stem and extension) accepted from the catalogue.
     static constexpr std::size_t MAX_FILE_NAME_LENGTH = 128;
@@ -54,7 +45,10 @@ public:
     static std::optional<std::filesystem::path> ResolveMusicFile(std::string_view fileName);
     /// FILE_PATH, or the engine's data folder while FILE_PATH is unset.
     static std::filesystem::path DataFolder();
-    /// Reports an analytics event through Hooks and the log.
+    /// The one form of a storage base address that every file address is built on: spaces
+    /// around it and every trailing "/" removed, so that base + "/" + file never holds "//".
+    static std::string NormalizeBaseUrl(std::string_view base);
+    /// Reports an analytics event (with its one parameter "id" unless `id` is empty) and logs it.
     static void LogEvent(std::string_view eventName, std::string_view id = {});
 
 private:

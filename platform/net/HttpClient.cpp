@@ -1,10 +1,15 @@
 #include "platform/net/HttpClient.h"
 
 #include <curl/curl.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -16,7 +21,10 @@ namespace engine::net {
 namespace {
 
 constexpr const char* LOG_TAG = "[Http]";
+using Clock = std::chrono::steady_clock;
 constexpr const char* ALLOWED_PROTOCOLS = "http,https";
+/// A body going to a file is gathered into writes of this size: fewer, larger writes.
+constexpr std::size_t FILE_WRITE_BYTES = 1024 * 1024;
 
 std::once_flag g_curlInit;
 bool g_curlReady = false;
@@ -87,8 +95,22 @@ struct HttpClient::Transfer {
     std::string body;
     std::size_t maxBody = 0;
     bool overLimit = false;
+    std::uint64_t received = 0;
+    /// The body file (HttpRequest::BodyFile) once opened; -1 before and after.
+    int fd = -1;
+    bool fileOpened = false;
+    /// Kept or removed for good: nothing more happens to the file.
+    bool fileSettled = false;
+    /// Why the body file could not be written (empty when it could).
+    std::string fileError;
+    /// Bytes for the body file not written yet.
+    std::string pending;
     /// The connection was open (or reused) and the request about to go out.
     bool connected = false;
+    /// The last time a byte arrived (or the connection opened); the stall check counts from it.
+    Clock::time_point lastActivity;
+    /// 0: no stall check.
+    Clock::duration stallLimit{};
     std::array<char, CURL_ERROR_SIZE> errorBuffer{};
 
     curl_off_t dlNow = 0;
@@ -100,6 +122,7 @@ struct HttpClient::Transfer {
     Transfer(const Transfer&) = delete;
     Transfer& operator=(const Transfer&) = delete;
     ~Transfer() {
+        CloseFile(false);
         if (easy != nullptr)
             curl_easy_cleanup(easy);
         if (headers != nullptr)
@@ -107,13 +130,99 @@ struct HttpClient::Transfer {
         control->done.store(true, std::memory_order_release);
     }
 
+    bool ToFile() const { return !request.BodyFile.empty(); }
+
+    /// Closes the body file; removes it unless `keep`. A kept body that never had a byte is
+    /// created empty here.
+    void CloseFile(bool keep) {
+        if (fd >= 0) {
+            if (keep && !Flush())
+                keep = false;
+            ::close(fd);
+            fd = -1;
+        }
+        pending.clear();
+        pending.shrink_to_fit();
+        if (!ToFile() || fileSettled)
+            return;
+        fileSettled = true;
+        if (keep && !fileOpened) {
+            if (OpenFile())
+                ::close(fd);
+            fd = -1;
+        } else if (!keep && fileOpened) {
+            ::unlink(request.BodyFile.c_str());
+        }
+    }
+
+    bool OpenFile() {
+        fd = ::open(request.BodyFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0) {
+            fileError = "cannot create " + request.BodyFile.string() + ": " + std::strerror(errno);
+            return false;
+        }
+        fileOpened = true;
+        return true;
+    }
+
+    bool WriteToFile(const char* data, size_t bytes) {
+        if (fd < 0 && (fileOpened || !OpenFile()))
+            return false;
+        if (pending.capacity() < FILE_WRITE_BYTES)
+            pending.reserve(FILE_WRITE_BYTES);
+        if (pending.size() + bytes > FILE_WRITE_BYTES && !Flush())
+            return false;
+        if (bytes >= FILE_WRITE_BYTES)
+            return WriteAll(data, bytes);
+        pending.append(data, bytes);
+        return true;
+    }
+
+    bool Flush() {
+        bool ok = WriteAll(pending.data(), pending.size());
+        pending.clear();
+        return ok;
+    }
+
+    bool WriteAll(const char* data, size_t bytes) {
+        while (bytes > 0) {
+            ssize_t n = ::write(fd, data, bytes);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                fileError = "cannot write " + request.BodyFile.string() + ": " + std::strerror(errno);
+                return false;
+            }
+            data += n;
+            bytes -= static_cast<size_t>(n);
+        }
+        return true;
+    }
+
+    static size_t OnHeader(char*, size_t size, size_t count, void* user) {
+        static_cast<Transfer*>(user)->lastActivity = Clock::now();
+        return size * count;
+    }
+
     static size_t OnWrite(char* data, size_t size, size_t count, void* user) {
         auto* self = static_cast<Transfer*>(user);
         size_t bytes = size * count;
-        if (self->body.size() + bytes > self->maxBody) {
+        self->lastActivity = Clock::now();
+        if (self->received + bytes > self->maxBody) {
             self->overLimit = true;
             return 0;  // libcurl ends the transfer with a write error
         }
+        if (self->ToFile()) {
+            long status = 0;
+            curl_easy_getinfo(self->easy, CURLINFO_RESPONSE_CODE, &status);
+            if (status >= 200 && status < 300) {
+                if (!self->WriteToFile(data, bytes))
+                    return 0;
+                self->received += bytes;
+                return bytes;
+            }
+        }
+        self->received += bytes;
         if (self->body.empty()) {
             // Size the body once from the announced length instead of growing it chunk by chunk.
             curl_off_t length = -1;
@@ -133,7 +242,9 @@ struct HttpClient::Transfer {
     }
 
     static int OnConnected(void* user, char*, char*, int, int) {
-        static_cast<Transfer*>(user)->connected = true;
+        auto* self = static_cast<Transfer*>(user);
+        self->connected = true;
+        self->lastActivity = Clock::now();
         return CURL_PREREQFUNC_OK;
     }
 };
@@ -246,13 +357,16 @@ void HttpClient::StartTransfer(Transfer& t) {
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, static_cast<long>(std::max(r.MaxRedirects, 0)));
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, connectMs);
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, timeoutMs);
-    if (m_defaults.StallTimeoutMs > 0) {
-        curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, std::max(1L, m_defaults.StallTimeoutMs / 1000));
-    }
+    // The stall check is our own (milliseconds, counted per pump), not libcurl's low-speed
+    // limit, which only counts whole seconds.
+    long stallMs = r.StallTimeoutMs != 0 ? r.StallTimeoutMs : m_defaults.StallTimeoutMs;
+    if (stallMs > 0)
+        t.stallLimit = std::chrono::milliseconds(stallMs);
     curl_easy_setopt(e, CURLOPT_BUFFERSIZE, 128L * 1024L);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::OnWrite);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
     curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &Transfer::OnProgress);
     curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
@@ -310,16 +424,25 @@ HttpResponse HttpClient::BuildResponse(Transfer& t, int code) {
     curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
     response.Status = status;
     response.Body = std::move(t.body);
+    response.BodyBytes = t.received;
     bool cancelled = t.control->cancelRequested.load(std::memory_order_acquire);
     if (cancelled) {
+        t.CloseFile(false);
         response.Result = HttpResult::Aborted;
         response.Error = "request cancelled";
         return response;
     }
+    if (code == CURLE_OK) {
+        response.Result = status >= 200 && status < 300 ? HttpResult::Success : HttpResult::HttpError;
+        t.CloseFile(response.Result == HttpResult::Success);
+        if (response.Result == HttpResult::Success && !t.fileError.empty()) {
+            response.Result = HttpResult::TransportError;
+            response.Error = t.fileError;
+        }
+        return response;
+    }
+    t.CloseFile(false);
     switch (code) {
-        case CURLE_OK:
-            response.Result = status >= 200 && status < 300 ? HttpResult::Success : HttpResult::HttpError;
-            return response;
         case CURLE_OPERATION_TIMEDOUT:
             response.Result = t.connected ? HttpResult::Timeout : HttpResult::ConnectTimeout;
             break;
@@ -334,6 +457,8 @@ HttpResponse HttpClient::BuildResponse(Transfer& t, int code) {
     }
     if (t.overLimit)
         response.Error = "reply larger than the allowed size";
+    else if (!t.fileError.empty())
+        response.Error = t.fileError;
     else if (t.errorBuffer[0] != '\0')
         response.Error = t.errorBuffer.data();
     else
@@ -398,6 +523,28 @@ void HttpClient::Pump() {
             ProgressCallback progress = t->onProgress;  // the callback may outlive nothing it captured
             progress(static_cast<std::uint64_t>(std::max<curl_off_t>(t->reportedNow, 0)),
                      static_cast<std::uint64_t>(std::max<curl_off_t>(t->reportedTotal, 0)));
+        }
+
+        // Connected transfers that received nothing for their stall limit.
+        const Clock::time_point now = Clock::now();
+        for (std::size_t i = 0; i < m_transfers.size();) {
+            Transfer& t = *m_transfers[i];
+            if (t.inMulti && t.connected && t.stallLimit.count() > 0 && now - t.lastActivity >= t.stallLimit) {
+                HttpResponse response;
+                curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &response.Status);
+                response.Body = std::move(t.body);
+                response.BodyBytes = t.received;
+                t.CloseFile(false);
+                response.Result = HttpResult::TransportError;
+                response.Error = "no data received for " +
+                                 std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                    t.stallLimit)
+                                                    .count()) +
+                                 " ms";
+                take(i, std::move(response));
+            } else {
+                ++i;
+            }
         }
 
         int left = 0;

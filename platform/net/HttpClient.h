@@ -34,8 +34,9 @@ public:
         long ConnectTimeoutMs = 30000;
         /// 0: no overall limit.
         long TimeoutMs = 0;
-        /// A transfer that moves no byte for this long ends as Timeout; 0 disables the check.
-        long StallTimeoutMs = 60000;
+        /// Once connected, a transfer that receives no byte for this long ends as a transport
+        /// error; 0 disables the check.
+        long StallTimeoutMs = 15000;
         std::size_t MaxBodyBytes = std::size_t{512} * 1024 * 1024;
     };
 

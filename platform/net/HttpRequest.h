@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,6 +28,14 @@ struct HttpRequest {
     /// A reply body larger than this ends the request with a transport error; 0 takes the
     /// client's default.
     std::size_t MaxBodyBytes = 0;
+    /// Once connected, a transfer that receives no byte (head or body) for this long ends as
+    /// a transport error; 0 takes the client's default, a negative value turns the check off.
+    long StallTimeoutMs = 0;
+    /// When set, a 2xx reply's body is written to this file (created or truncated, never
+    /// through a link) as it arrives instead of being kept in HttpResponse::Body, so memory
+    /// stays flat whatever the size. The file is removed again unless the request ends in
+    /// Success. Other statuses keep their body in memory as usual.
+    std::filesystem::path BodyFile;
 };
 
 }  // namespace engine::net

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -9,9 +10,10 @@ namespace engine::net {
 enum class HttpResult {
     Success,         ///< the server answered with a 2xx status
     HttpError,       ///< the server answered with another status (see HttpResponse::Status)
-    TransportError,  ///< no complete reply: refused, reset, dropped mid-body, DNS, TLS, too large...
+    TransportError,  ///< no complete reply: refused, reset, dropped mid-body, stalled (no byte for the
+                     ///< stall limit), DNS, TLS, too large, the body file not writable...
     ConnectTimeout,  ///< the connection could not be opened in time
-    Timeout,         ///< connected, but the exchange ran past its time limit or stalled
+    Timeout,         ///< connected, but the exchange ran past its overall time limit
     Aborted,         ///< cancelled through its handle, a token, or the client going away
     InvalidRequest,  ///< never sent: unsupported scheme or malformed address
 };
@@ -24,8 +26,11 @@ struct HttpResponse {
     HttpResult Result = HttpResult::TransportError;
     /// Last HTTP status seen (0 when none arrived).
     long Status = 0;
-    /// Reply body bytes: complete for Success and HttpError, possibly partial otherwise.
+    /// Reply body bytes: complete for Success and HttpError, possibly partial otherwise; empty
+    /// when a 2xx body went to HttpRequest::BodyFile.
     std::string Body;
+    /// Body bytes received, wherever they went.
+    std::uint64_t BodyBytes = 0;
     /// The transport's own description of what went wrong (empty on Success/HttpError).
     std::string Error;
     /// The libcurl code behind Error (0 when none).

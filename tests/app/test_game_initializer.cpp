@@ -142,7 +142,7 @@ TEST(GameInitializerTest, FirstLaunchMarksTheLaunchAndStartsTheRemoteFirstSong) 
     scenes->LoadingAction()();
     const auto loaded = cataloguetest::SoundManagerSong();
     ASSERT_TRUE(loaded);
-    EXPECT_EQ(loaded->chart, R"({"Stem": "one"})");
+    EXPECT_EQ(loaded->chart, cataloguetest::ChartNaming("one"));
 }
 
 TEST(GameInitializerTest, LaterLaunchTakesTheHomePathWithTheBarFromFiftyToHundred) {
@@ -178,7 +178,7 @@ TEST(GameInitializerTest, PendingTutorialTakesTheFirstGamePathAgainAndLogsNothin
     CVSceneManager::Instance()->LoadingAction()();
     const auto loaded = cataloguetest::SoundManagerSong();
     ASSERT_TRUE(loaded);
-    EXPECT_EQ(loaded->chart, R"({"Stem": "two_tutorial"})");
+    EXPECT_EQ(loaded->chart, cataloguetest::ChartNaming("two_tutorial"));
 }
 
 TEST(GameInitializerTest, FirstSongFallsBackToTheSceneSetOneThenToHome) {

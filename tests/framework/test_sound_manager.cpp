@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -14,8 +12,10 @@
 #include "framework/CVEventID.h"
 #include "framework/CVGameConfig.h"
 #include "framework/EventDispatcher.h"
+#include "framework/ISongCatalogue.h"
 #include "framework/SoundManager.h"
 #include "framework/StorageManager.h"
+#include "platform/audio/OggDecoder.h"
 #include "platform/audio/OggEncoder.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/Reachability.h"
@@ -63,6 +63,34 @@ SongDataModel Song(int id, std::string stem, bool local = false) {
     return song;
 }
 
+/// The first `bytes` of `text`.
+std::string Head(const std::string& text, std::size_t bytes) {
+    return text.substr(0, bytes);
+}
+
+/// The length in seconds a decoder reads from `ogg`; negative when it does not open. A file
+/// cut after its headers still opens, with the length of what is left.
+double OpenedSeconds(const std::string& ogg) {
+    engine::audio::OggDecoder decoder;
+    if (!decoder.Open(reinterpret_cast<const std::uint8_t*>(ogg.data()), ogg.size()))
+        return -1.0;
+    return static_cast<double>(decoder.TotalFrames()) / decoder.SampleRate();
+}
+
+/// A catalogue of built-in songs that records the ids asked for.
+struct FakeCatalogue : ISongCatalogue {
+    const SongDataModel* FindSong(int songID) const override {
+        asked.push_back(songID);
+        found = Song(songID, "ode_to_joy", true);
+        return &found;
+    }
+    int DailySongToPreview() const override { return daily; }
+
+    int daily = 0;
+    mutable std::vector<int> asked;
+    mutable SongDataModel found;
+};
+
 /// The song load against the real storage facade and a loopback storage server.
 class SoundLoadTest : public ::testing::Test {
 protected:
@@ -70,19 +98,10 @@ protected:
         engine::Log::SetConsole(false);
         Reachability::SetForTesting(NetworkReachability::ViaLocalAreaNetwork);
         StorageManager::FILE_PATH.clear();
-        // Stands in for the play scene's chart parser: a positive DurationNote and events.
-        SoundManager::Hooks.ValidateChart = [](std::string_view text, std::string& why) {
-            auto chart = nlohmann::json::parse(text, nullptr, false);
-            bool ok = chart.is_object() && chart.value("DurationNote", 0.0) > 0.0 &&
-                      chart.contains("eventList") && chart["eventList"].is_array() &&
-                      !chart["eventList"].empty();
-            if (!ok)
-                why = "not a playable chart";
-            return ok;
-        };
         StorageManager* storage = StorageManager::Instance();
         storage->Initialize({server.BaseUrl()});
-        storage->gameObject()->GetComponent<AmazonStorageController>()->SetHttpClient(&client);
+        controller = storage->gameObject()->GetComponent<AmazonStorageController>();
+        controller->SetHttpClient(&client);
         sound = SoundManager::Instance();
         for (CVEventID id :
              {CVEventID::DownloadSongFailed, CVEventID::LoadSongDownloadStart, CVEventID::LoadSongSuccess,
@@ -92,10 +111,8 @@ protected:
         }
     }
     void TearDown() override {
-        SoundManager::Hooks = {};
         StorageManager::FILE_PATH.clear();
         Reachability::SetForTesting(std::nullopt);
-        engine::files::SetBeforeRenameHookForTesting(nullptr);
         engine::Log::SetConsole(true);
     }
 
@@ -132,6 +149,7 @@ protected:
     testsupport::HeadlessRuntime runtime;
     testsupport::LogCapture logs;
     SoundManager* sound = nullptr;
+    AmazonStorageController* controller = nullptr;
     Events events;
     std::vector<ListenerToken> tokens;
 };
@@ -249,17 +267,16 @@ TEST_F(SoundLoadTest, ACancelMidDownloadFailsTheLoadAndSavesNothing) {
     EXPECT_EQ(sound->CurrentSongLoaded(), -1);
 }
 
-TEST_F(SoundLoadTest, AnAudioFileThatCannotBeWrittenFailsTheLoad) {
+TEST_F(SoundLoadTest, AnAudioFileThatCannotBeMovedInPlaceFailsTheLoad) {
     Serve("unsaved", Tone(1.0), Chart());
-    engine::files::SetBeforeRenameHookForTesting([](const fs::path& temp) {
-        if (temp.string().find("unsaved.ogg") != std::string::npos)
-            fs::remove(temp);  // the rename that follows then fails
-    });
+    // A folder where the file should go: the finished download cannot be moved there.
+    fs::create_directories(Music() / "unsaved.ogg" / "in_the_way");
     sound->LoadSongMode(Song(7, "unsaved"), {});
     Settle();
     EXPECT_EQ(events, (Events{E14, E16}));
-    EXPECT_FALSE(fs::exists(Music() / "unsaved.ogg"));
+    EXPECT_TRUE(fs::is_directory(Music() / "unsaved.ogg"));
     EXPECT_EQ(server.RequestCount("/Music/unsaved.ogg"), 1) << "no second download";
+    EXPECT_TRUE(logs.Contains("SaveFile failed", engine::LogLevel::Error));
 }
 
 TEST_F(SoundLoadTest, ADownloadThatDoesNotPlayIsDiscardedAndFailsTheLoad) {
@@ -287,17 +304,109 @@ TEST_F(SoundLoadTest, ADownloadThatDoesNotPlayIsDiscardedAndFailsTheLoad) {
         EXPECT_FALSE(Has(E15)) << c.name;
         EXPECT_FALSE(fs::exists(Music() / c.discarded)) << c.name;
     }
-    EXPECT_TRUE(logs.Contains("was rejected", engine::LogLevel::Warning));
-    EXPECT_TRUE(logs.Contains("does not play", engine::LogLevel::Warning));
+    EXPECT_TRUE(logs.Contains("not a whole Ogg Vorbis file", engine::LogLevel::Warning));
+    EXPECT_TRUE(logs.Contains("not a playable chart", engine::LogLevel::Warning));
 }
 
-TEST_F(SoundLoadTest, ASavedChartThatIsNotAChartFailsWithoutTouchingTheNetwork) {
-    Save("junk.ogg", Tone(1.0));
-    Save("junk.json", "this is not json");
-    sound->LoadSongMode(Song(30, "junk"), {});
-    EXPECT_EQ(events, (Events{E17, E16}));
-    EXPECT_TRUE(sound->SongDataString.empty());
-    EXPECT_EQ(Requests(), 0);
+TEST_F(SoundLoadTest, AnAudioDownloadCutWithoutALengthIsNeitherPlayedNorKept) {
+    // The server closes the connection early and never said how long the body was; what
+    // arrived opens and plays its first part.
+    const std::string ogg = Tone(20.0);
+    const std::string half = Head(ogg, ogg.size() / 2);
+    ASSERT_GT(OpenedSeconds(half), 1.0);
+    ASSERT_LT(OpenedSeconds(half), 19.0);
+    server.ServeUnsized("/Music/cut.ogg", ogg, half.size());
+    server.ServeFile("/Music/cut.json", Chart());
+    sound->LoadSongMode(Song(25, "cut"), {});
+    Settle();
+    EXPECT_EQ(events, (Events{E14, E16}));
+    EXPECT_FALSE(fs::exists(Music() / "cut.ogg"));
+
+    // Once the server sends it whole, the next load downloads it again and plays all of it.
+    server.ServeFile("/Music/cut.ogg", ogg);
+    events.clear();
+    sound->LoadSongMode(Song(25, "cut"), {});
+    Settle();
+    EXPECT_EQ(events, (Events{E14, E17, E15}));
+    EXPECT_NEAR(sound->SoundLength, 20.0f, 0.01f);
+    EXPECT_EQ(server.RequestCount("/Music/cut.ogg"), 2);
+}
+
+TEST_F(SoundLoadTest, ASavedFileThatIsNotWholeIsRemovedAndDownloadedAgain) {
+    const std::string ogg = Tone(20.0);
+    ASSERT_GT(OpenedSeconds(Head(ogg, ogg.size() / 2)), 1.0) << "the cut file should open";
+    struct Case {
+        const char* name;
+        std::string savedOgg;
+        std::string savedChart;
+        const char* downloaded;
+    };
+    const Case cases[] = {
+        {"audio cut short by an earlier download", Head(ogg, ogg.size() / 2), Chart(), ".ogg"},
+        {"audio that is not audio", "<html>portal</html>", Chart(), ".ogg"},
+        {"chart that is not json", ogg, "this is not json", ".json"},
+        {"chart the parser rejects", ogg, R"({"DurationNote":0,"eventList":[]})", ".json"},
+    };
+    int id = 30;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        events.clear();
+        const std::string stem = "resaved_" + std::to_string(++id);
+        Save(stem + ".ogg", c.savedOgg);
+        Save(stem + ".json", c.savedChart);
+        Serve(stem, ogg, Chart());
+        sound->LoadSongMode(Song(id, stem), {});
+        Settle();
+        EXPECT_TRUE(Has(E15));
+        EXPECT_FALSE(Has(E16));
+        EXPECT_NEAR(sound->SoundLength, 20.0f, 0.01f);
+        EXPECT_EQ(sound->SongDataString, Chart());
+        const bool audio = std::string(c.downloaded) == ".ogg";
+        EXPECT_EQ(server.RequestCount("/Music/" + stem + ".ogg"), audio ? 1 : 0);
+        EXPECT_EQ(server.RequestCount("/Music/" + stem + ".json"), audio ? 0 : 1);
+        EXPECT_TRUE(engine::files::ReadFile(Music() / (stem + ".ogg")) == ogg);
+        EXPECT_TRUE(engine::files::ReadFile(Music() / (stem + ".json")) == Chart());
+    }
+
+    // With the server failing too, the bad file is still gone and the load fails once.
+    events.clear();
+    Save("lost.ogg", Head(ogg, ogg.size() / 2));
+    Save("lost.json", Chart());
+    server.ServeStatus("/Music/lost.ogg", 404);
+    sound->LoadSongMode(Song(39, "lost"), {});
+    Settle();
+    EXPECT_EQ(events, (Events{E14, E16}));
+    EXPECT_FALSE(fs::exists(Music() / "lost.ogg"));
+}
+
+TEST_F(SoundLoadTest, AStalledAudioDownloadMovesToTheNextBaseAndFailsOnceNoneIsLeft) {
+    testsupport::LoopbackHttpServer backup;
+    const std::string ogg = Tone(1.0);
+    controller->SetStallTimeoutMs(150);
+    struct Case {
+        const char* name;
+        bool backupStalls;
+        Events expected;
+    };
+    int id = 100;
+    for (const Case& c : {Case{"the next base answers", false, Events{E14, E17, E15}},
+                          Case{"every base stalls", true, Events{E14, E16}}}) {
+        SCOPED_TRACE(c.name);
+        events.clear();
+        const std::string stem = "stalled_" + std::to_string(++id);
+        server.ServeStall("/main/Music/" + stem + ".ogg", ogg);
+        server.ServeFile("/main/Music/" + stem + ".json", Chart());
+        if (c.backupStalls)
+            backup.ServeStall("/Music/" + stem + ".ogg", ogg, 100);
+        else
+            backup.ServeFile("/Music/" + stem + ".ogg", ogg);
+        StorageManager::Instance()->SetupURLBackup({server.BaseUrl() + "/main", backup.BaseUrl()});
+        sound->LoadSongMode(Song(id, stem), {});
+        Settle();
+        EXPECT_EQ(events, c.expected);
+        EXPECT_EQ(backup.RequestCount("/Music/" + stem + ".ogg"), 1);
+        EXPECT_FALSE(sound->IsDownloadSong(id));
+    }
 }
 
 TEST_F(SoundLoadTest, ANameThatCouldLeaveTheMusicFolderFailsTheLoadWithALogLine) {
@@ -382,18 +491,16 @@ TEST_F(SoundLoadTest, APreviewPlaysWhenLoadedAndRestartsOrStopsWhenAskedAgain) {
 }
 
 TEST_F(SoundLoadTest, ListenLastSongPreviewsTheDailySongElseTheLastPlayedOneOnce) {
-    std::vector<int> asked;
-    SoundManager::Hooks.FindSong = [&](int id) -> std::optional<SongDataModel> {
-        asked.push_back(id);
-        return Song(id, "ode_to_joy", true);
-    };
+    FakeCatalogue catalogue;
+    services::ScopedService<ISongCatalogue> installed(catalogue);
+    const std::vector<int>& asked = catalogue.asked;
     engine::PlayerPrefs::SetInt("last_song_id", 33);
     sound->ListenLastSong(false);
     sound->ListenLastSong(false);
     EXPECT_EQ(asked, (std::vector<int>{33})) << "the same song is not started twice";
     EXPECT_TRUE(sound->IsPlayingSong(33));
     sound->ListenLastSong(true);
-    SoundManager::Hooks.DailySongID = [] { return 44; };
+    catalogue.daily = 44;
     sound->ListenLastSong(false);
     EXPECT_EQ(asked, (std::vector<int>{33, 33, 44}));
     EXPECT_EQ(sound->LastSongListeningID(), 44);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/ISongCatalogue.h"
 #include "framework/SoundIngameController.h"
 #include "framework/SoundManager.h"
 #include "platform/audio/EffectBank.h"
@@ -24,10 +25,7 @@ SongDataModel BuiltIn(int id, const char* stem = "ode_to_joy") {
 class SoundPlaybackTest : public ::testing::Test {
 protected:
     void SetUp() override { engine::Log::SetConsole(false); }
-    void TearDown() override {
-        SoundManager::Hooks = {};
-        engine::Log::SetConsole(true);
-    }
+    void TearDown() override { engine::Log::SetConsole(true); }
     SoundManager* Loaded() {
         SoundManager* sound = SoundManager::Instance();
         sound->LoadSongMode(BuiltIn(1), {});
@@ -38,7 +36,10 @@ protected:
 };
 
 TEST_F(SoundPlaybackTest, TheSongPositionFollowsTheChannelWithLatencyAndPitch) {
-    SoundManager::Hooks.MusicTimeLatency = [] { return 0.05f; };
+    struct Latency : ISongCatalogue {
+        float MusicTimeLatency() const override { return 0.05f; }
+    } catalogue;
+    services::ScopedService<ISongCatalogue> installed(catalogue);
     SoundManager* sound = Loaded();
     ASSERT_EQ(sound->CurrentSongLoaded(), 1);
     sound->UpdateMusicLatency();

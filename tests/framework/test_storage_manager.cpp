@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -11,6 +12,7 @@
 #include "framework/AmazonStorageController.h"
 #include "framework/EventDispatcher.h"
 #include "framework/StorageManager.h"
+#include "platform/audio/OggEncoder.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/Reachability.h"
 #include "platform/runtime/Files.h"
@@ -18,6 +20,7 @@
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Paths.h"
 #include "tests/platform/net/NetTestSupport.h"
+#include "tests/support/FakeServices.h"
 #include "tests/support/Headless.h"
 #include "tests/support/LoopbackHttpServer.h"
 
@@ -28,8 +31,18 @@ using engine::net::NetworkReachability;
 using engine::net::Reachability;
 using namespace std::chrono_literals;
 
-const std::string OGG = std::string("OggS") + std::string(2000, '\x01');
-const std::string CHART = R"({"tempo":120,"notes":[1,2,3]})";
+/// A mono sine tone as Ogg Vorbis.
+std::string Tone(double seconds) {
+    const int rate = 8000;
+    std::vector<float> samples(static_cast<size_t>(seconds * rate));
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = 0.4f * static_cast<float>(std::sin(2.0 * M_PI * 440.0 * static_cast<double>(i) / rate));
+    auto bytes = engine::audio::OggEncoder::EncodeMono(samples, rate, 0.1f);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+const std::string OGG = Tone(1.0);
+const std::string CHART = R"({"SongName":"t","DurationNote":0.5,"eventList":[{"StartTime":1,"EndTime":1.5}]})";
 
 std::string ReadAll(const fs::path& path) {
     return engine::files::ReadFile(path).value_or("<missing>");
@@ -49,12 +62,8 @@ protected:
         engine::Log::SetConsole(false);
         Reachability::SetForTesting(NetworkReachability::ViaLocalAreaNetwork);
         StorageManager::FILE_PATH.clear();
-        StorageManager::Hooks.LogEventWithID = [this](std::string_view name, std::string_view id) {
-            events.emplace_back(std::string(name), std::string(id));
-        };
     }
     void TearDown() override {
-        StorageManager::Hooks = {};
         StorageManager::FILE_PATH.clear();
         Reachability::SetForTesting(std::nullopt);
         engine::files::SetBeforeRenameHookForTesting(nullptr);
@@ -86,16 +95,17 @@ protected:
     }
 
     fs::path Music() const { return engine::Paths::DataDir() / "Music"; }
+    /// Analytics events of that name (with or without their "id").
     int EventCount(const std::string& name) const {
         int n = 0;
-        for (const auto& [e, id] : events)
-            n += e == name ? 1 : 0;
+        for (const std::string& line : fakes.analytics.lines)
+            n += line == name || line.rfind(name + " id=", 0) == 0 ? 1 : 0;
         return n;
     }
     std::string EventId(const std::string& name) const {
-        for (const auto& [e, id] : events) {
-            if (e == name)
-                return id;
+        for (const std::string& line : fakes.analytics.lines) {
+            if (line.rfind(name + " id=", 0) == 0)
+                return line.substr(name.size() + 4);
         }
         return "<none>";
     }
@@ -111,8 +121,8 @@ protected:
     engine::net::HttpClient client;
     testsupport::HeadlessRuntime runtime;
     testsupport::LogCapture logs;
+    testsupport::FakeServices fakes;
     AmazonStorageController* controller = nullptr;
-    std::vector<std::pair<std::string, std::string>> events;
 };
 
 TEST(StorageAddress, PlainAndEscapedForms) {
@@ -129,9 +139,24 @@ TEST(StorageAddress, PlainAndEscapedForms) {
         {"https://cdn.example.com", "Music/a b+c&d.json", "https://cdn.example.com/Music/a%20b%2Bc%26d.json"},
         {"https://x.firebasestorage.app/o", "Music/a?b.ogg",
          "https://x.firebasestorage.app/o/Music%2Fa%3Fb.ogg?alt=media"},
+        {"https://cdn.example.com/songs/", "Music/song_1.ogg", "https://cdn.example.com/songs/Music/song_1.ogg"},
+        {" https://firebasestorage.googleapis.com/o// ", "Music/s.ogg",
+         "https://firebasestorage.googleapis.com/o/Music%2Fs.ogg?alt=media"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(AmazonStorageController::BuildAddress(c.base, c.fileName), c.expected);
+}
+
+TEST(StorageAddress, BasesAreNormalizedOneWay) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"https://cdn.example.com/songs", "https://cdn.example.com/songs"},
+        {"https://cdn.example.com/songs/", "https://cdn.example.com/songs"},
+        {"https://cdn.example.com///", "https://cdn.example.com"},
+        {"  https://cdn.example.com/a/ \n", "https://cdn.example.com/a"},
+        {"", ""},
+    };
+    for (const auto& [base, expected] : cases)
+        EXPECT_EQ(StorageManager::NormalizeBaseUrl(base), expected) << base;
 }
 
 TEST(StorageNames, SafeStems) {
@@ -143,31 +168,35 @@ TEST(StorageNames, SafeStems) {
     EXPECT_FALSE(StorageManager::IsSafeFileStem(std::string(StorageManager::MAX_FILE_NAME_LENGTH + 1, 'a')));
 }
 
-TEST_F(StorageManagerTest, DownloadIsWrittenThroughATemporaryFileIntoAFreshMusicFolder) {
-    server.ServeFile("/songs/Music/ode.ogg", OGG);
-    Make({server.BaseUrl() + "/songs"});
+TEST_F(StorageManagerTest, TheBodyStreamsIntoATemporaryInAFreshMusicFolderAndMovesInPlaceWhenWhole) {
+    server.ServeDrip("/songs/Music/ode.ogg", OGG, 1024, 10ms);
+    Make({server.BaseUrl() + "/songs/"});
     ASSERT_FALSE(fs::exists(Music()));
 
-    std::optional<fs::path> temp;
-    bool targetExistedBeforeRename = true;
-    engine::files::SetBeforeRenameHookForTesting([&](const fs::path& t) {
-        temp = t;
-        targetExistedBeforeRename = fs::exists(Music() / "ode.ogg");
-        EXPECT_TRUE(ReadAll(t) == OGG);
-    });
-    Outcome outcome = Download("Music/ode.ogg", true, true);
+    // What the Music folder holds while bytes arrive.
+    std::vector<std::vector<std::string>> seen;
+    auto outcome = std::make_shared<Outcome>();
+    StorageManager::Instance()->DownloadFile(
+        "Music/ode.ogg", false, [outcome] { ++outcome->success; }, [outcome] { ++outcome->failed; },
+        [&, outcome](float value) {
+            outcome->progress.push_back(value);
+            seen.push_back(FolderEntries());
+        },
+        true);
+    ASSERT_TRUE(nettest::PumpUntil(runtime, [&] { return outcome->Done(); }));
 
-    EXPECT_EQ(outcome.success, 1);
-    EXPECT_EQ(outcome.failed, 0);
+    EXPECT_EQ(outcome->success, 1);
+    EXPECT_EQ(outcome->failed, 0);
     EXPECT_TRUE(ReadAll(Music() / "ode.ogg") == OGG);
-    ASSERT_TRUE(temp.has_value());
-    EXPECT_EQ(temp->parent_path(), Music());
-    EXPECT_FALSE(targetExistedBeforeRename);
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"ode.ogg"});
-    EXPECT_EQ(server.Requests().at(0).Target, "/songs/Music/ode.ogg");
-    ASSERT_FALSE(outcome.progress.empty());
-    EXPECT_FLOAT_EQ(outcome.progress.back(), 1.0f);
-    for (float p : outcome.progress) {
+    EXPECT_EQ(server.Requests().at(0).Target, "/songs/Music/ode.ogg") << "no \"//\" after a base ending in \"/\"";
+    ASSERT_GE(seen.size(), 2u);
+    for (const auto& entries : seen) {
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0].rfind("ode.ogg.tmp.", 0), 0u) << entries[0];
+    }
+    EXPECT_FLOAT_EQ(outcome->progress.back(), 1.0f);
+    for (float p : outcome->progress) {
         EXPECT_GE(p, 0.0f);
         EXPECT_LE(p, 1.0f);
     }
@@ -207,9 +236,12 @@ TEST_F(StorageManagerTest, OnlyTransportErrorsAndConnectTimeoutsMoveToTheNextBas
     backup.ServeFile("/Music/song.ogg", OGG);
     server.ServeHangUp("/hang/Music/song.ogg");
     server.ServeDropped("/cut/Music/song.ogg", OGG, 10);
+    server.ServeUnsized("/unsized/Music/song.ogg", OGG, OGG.size() / 2);
+    server.ServeStall("/stall/Music/song.ogg", OGG);
     server.ServeStatus("/404/Music/song.ogg", 404);
     server.ServeStatus("/500/Music/song.ogg", 500);
-    server.ServeSlow("/slow/Music/song.ogg", OGG, 2000ms);
+    // Steady bytes, so that the overall limit ends it and not the stall limit.
+    server.ServeDrip("/slow/Music/song.ogg", std::string(64 * 1024, 'x'), 64, 20ms);
 
     struct Case {
         const char* name;
@@ -220,6 +252,8 @@ TEST_F(StorageManagerTest, OnlyTransportErrorsAndConnectTimeoutsMoveToTheNextBas
         {"refused", "http://127.0.0.1:" + std::to_string(nettest::ClosedPort()), true},
         {"hung up", server.BaseUrl() + "/hang", true},
         {"dropped mid-body", server.BaseUrl() + "/cut", true},
+        {"cut without an announced length", server.BaseUrl() + "/unsized", true},
+        {"stalled after the head", server.BaseUrl() + "/stall", true},
         {"404", server.BaseUrl() + "/404", false},
         {"500", server.BaseUrl() + "/500", false},
         {"overall time-out", server.BaseUrl() + "/slow", false},
@@ -227,6 +261,7 @@ TEST_F(StorageManagerTest, OnlyTransportErrorsAndConnectTimeoutsMoveToTheNextBas
     if (stuck.Ready())
         cases.push_back({"connect time-out", "http://127.0.0.1:" + std::to_string(stuck.Port()), true});
     Make({});
+    controller->SetStallTimeoutMs(150);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all(Music());
@@ -237,6 +272,7 @@ TEST_F(StorageManagerTest, OnlyTransportErrorsAndConnectTimeoutsMoveToTheNextBas
         EXPECT_EQ(outcome.failed, c.movesOn ? 0 : 1);
         EXPECT_EQ(backup.RequestCount("/Music/song.ogg") - before, c.movesOn ? 1 : 0);
         EXPECT_EQ(fs::exists(Music() / "song.ogg"), c.movesOn);
+        EXPECT_EQ(FolderEntries().size(), c.movesOn ? 1u : 0u) << "no temporary is left behind";
     }
 }
 
@@ -262,13 +298,17 @@ TEST_F(StorageManagerTest, EveryBaseIsTriedOnceInOrderAndFailureIsReportedOnce) 
 TEST_F(StorageManagerTest, WrongShapedOrCutRepliesAreDiscardedAndTheOldFileKept) {
     server.ServeFile("/Music/html.ogg", "<html>captive portal</html>");
     server.ServeFile("/Music/broken.json", "{\"notes\": [1, 2");
+    server.ServeFile("/Music/unplayable.json", R"({"DurationNote":0,"eventList":[]})");
     server.ServeFile("/Music/empty.ogg", "");
     server.ServeDropped("/Music/cut.ogg", OGG, 500);
+    server.ServeUnsized("/Music/unsized.ogg", OGG, OGG.size() - 100);
+    server.ServeUnsized("/Music/unsized.json", CHART, CHART.size() - 10);
     Make({server.BaseUrl()});
     fs::create_directories(Music());
     std::ofstream(Music() / "html.ogg") << OGG;  // a good copy from an earlier download
 
-    for (const char* name : {"Music/html.ogg", "Music/broken.json", "Music/empty.ogg", "Music/cut.ogg"}) {
+    for (const char* name : {"Music/html.ogg", "Music/broken.json", "Music/unplayable.json", "Music/empty.ogg",
+                             "Music/cut.ogg", "Music/unsized.ogg", "Music/unsized.json"}) {
         SCOPED_TRACE(name);
         Outcome outcome = Download(name, false);
         EXPECT_EQ(outcome.success, 0);
@@ -276,8 +316,8 @@ TEST_F(StorageManagerTest, WrongShapedOrCutRepliesAreDiscardedAndTheOldFileKept)
     }
     EXPECT_TRUE(ReadAll(Music() / "html.ogg") == OGG);
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"html.ogg"});
-    EXPECT_TRUE(logs.Contains("not an Ogg stream", engine::LogLevel::Warning));
-    EXPECT_TRUE(logs.Contains("not valid JSON", engine::LogLevel::Warning));
+    EXPECT_TRUE(logs.Contains("not a whole Ogg Vorbis file", engine::LogLevel::Warning));
+    EXPECT_TRUE(logs.Contains("not a playable chart", engine::LogLevel::Warning));
 }
 
 TEST_F(StorageManagerTest, AFailedSaveIsReportedAsAFailure) {
@@ -415,6 +455,7 @@ TEST_F(StorageManagerTest, DestroyedManagerStopsItsDownloadsSilently) {
     nettest::PumpUntil(runtime, [&] { return client.ActiveCount() == 0; });
     EXPECT_EQ(client.ActiveCount(), 0u);
     EXPECT_EQ(calls, 0);
+    EXPECT_TRUE(FolderEntries().empty()) << "the temporary goes with the download";
 }
 
 }  // namespace

@@ -70,7 +70,6 @@ protected:
         UIMenuHomeController::IsTabSearchOpening = false;
         SongViewFlags::IsTabSearchEnable = false;
         SongViewFlags::IsSongCustomCover = false;
-        SoundManager::Hooks = {};
         ProfileManager::Hooks = {};
     }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "framework/GameDataFilePath.h"
+#include "framework/ISongCatalogue.h"
 #include "framework/UIPopUpManager.h"
 #include "gameplay/UISongTextureStore.h"
 #include "gameplay/templates/SongCells.h"
@@ -191,12 +192,16 @@ TEST_F(HomeTest, HomeControllerSetsTheSongViewFlagsAndListsFollowTheCoverFlag) {
 // Arrival steps and the rate-us prompt
 
 TEST_F(HomeTest, FirstFrameRunsTheArrivalSteps) {
-    std::vector<int> previewed;
-    SoundManager::Hooks.DailySongID = [] { return 4; };
-    SoundManager::Hooks.FindSong = [&](int id) -> std::optional<SongDataModel> {
-        previewed.push_back(id);
-        return std::nullopt;
-    };
+    struct Catalogue : ISongCatalogue {
+        mutable std::vector<int> previewed;
+        const SongDataModel* FindSong(int id) const override {
+            previewed.push_back(id);
+            return nullptr;
+        }
+        int DailySongToPreview() const override { return 4; }
+    } catalogue;
+    services::ScopedService<ISongCatalogue> installed(catalogue);
+    const std::vector<int>& previewed = catalogue.previewed;
     UIMenuHomeController::FirstTabShow = HomeTab::PK;
 
     OpenHome();

@@ -10,14 +10,18 @@
 
 namespace cataloguetest {
 
-/// Built-in files of a song of stem `stem` in the assets folder `assets`: a chart that names
-/// the stem ({"Stem": "<stem>"}) and a copy of the playable audio `audioSource`.
+/// A playable one-tile chart that names its stem, so a test can tell which files were loaded.
+inline std::string ChartNaming(std::string_view stem) {
+    return R"({"SongName": ")" + std::string(stem) + R"(", "DurationNote": 0.5, "eventList": [{"StartTime": 1, "EndTime": 1.5}]})";
+}
+
+/// Built-in files of a song of stem `stem` in the assets folder `assets`: the chart
+/// `ChartNaming(stem)` and a copy of the playable audio `audioSource`.
 inline void WriteBuiltInSong(const std::filesystem::path& assets, std::string_view stem,
                              const std::filesystem::path& audioSource) {
     const std::filesystem::path music = assets / "Music";
     std::filesystem::create_directories(music);
-    engine::files::WriteFileAtomic(music / (std::string(stem) + ".json"),
-                                   R"({"Stem": ")" + std::string(stem) + R"("})");
+    engine::files::WriteFileAtomic(music / (std::string(stem) + ".json"), ChartNaming(stem));
     std::filesystem::copy_file(audioSource, music / (std::string(stem) + ".ogg"),
                                std::filesystem::copy_options::overwrite_existing);
 }

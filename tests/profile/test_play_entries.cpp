@@ -233,7 +233,7 @@ TEST_F(PlayEntryTest, TutorialLoadsTheBuiltInTutorialFilesWhileTheRealSongIsCurr
     const auto loaded = cataloguetest::SoundManagerSong();
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->songID, 200001);
-    EXPECT_EQ(loaded->chart, R"({"Stem": "abc_tutorial"})") << "the built-in tutorial files";
+    EXPECT_EQ(loaded->chart, cataloguetest::ChartNaming("abc_tutorial")) << "the built-in tutorial files";
     EXPECT_FALSE(loaded->loops);
 }
 

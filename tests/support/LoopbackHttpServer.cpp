@@ -71,6 +71,11 @@ std::string Head(int status, const std::string& contentType, std::size_t length,
            "\r\nConnection: close\r\n" + extra + "\r\n";
 }
 
+/// A head that announces no length: the body ends when the connection closes.
+std::string UnsizedHead(const std::string& contentType) {
+    return "HTTP/1.1 200 OK\r\nContent-Type: " + contentType + "\r\nConnection: close\r\n\r\n";
+}
+
 }  // namespace
 
 LoopbackHttpServer::LoopbackHttpServer() {
@@ -259,6 +264,27 @@ void LoopbackHttpServer::Serve(int fd) {
             SendAll(fd, out.data(), out.size());
             break;
         }
+        case Kind::Unsized: {
+            std::string out = UnsizedHead(route.contentType);
+            out += route.body.substr(0, std::min(route.sentBytes, route.body.size()));
+            SendAll(fd, out.data(), out.size());
+            break;
+        }
+        case Kind::Stall: {
+            std::string out = Head(200, route.contentType, route.body.size());
+            out += route.body.substr(0, std::min(route.sentBytes, route.body.size()));
+            if (SendAll(fd, out.data(), out.size())) {
+                // Hold the connection until the client goes or the server stops.
+                char sink[256];
+                while (!m_stopping) {
+                    pollfd p{fd, POLLIN, 0};
+                    int ready = ::poll(&p, 1, POLL_MS);
+                    if (ready < 0 || (ready > 0 && ::recv(fd, sink, sizeof(sink), 0) <= 0))
+                        break;
+                }
+            }
+            break;
+        }
         case Kind::Drip: {
             std::string out = Head(200, route.contentType, route.body.size());
             if (!SendAll(fd, out.data(), out.size()))
@@ -319,6 +345,22 @@ void LoopbackHttpServer::ServeDrip(const std::string& path, std::string body, st
 void LoopbackHttpServer::ServeDropped(const std::string& path, std::string body, std::size_t sentBytes) {
     Route r;
     r.kind = Kind::Dropped;
+    r.body = std::move(body);
+    r.sentBytes = sentBytes;
+    AddRoute(path, std::move(r));
+}
+
+void LoopbackHttpServer::ServeUnsized(const std::string& path, std::string body, std::size_t sentBytes) {
+    Route r;
+    r.kind = Kind::Unsized;
+    r.body = std::move(body);
+    r.sentBytes = sentBytes;
+    AddRoute(path, std::move(r));
+}
+
+void LoopbackHttpServer::ServeStall(const std::string& path, std::string body, std::size_t sentBytes) {
+    Route r;
+    r.kind = Kind::Stall;
     r.body = std::move(body);
     r.sentBytes = sentBytes;
     AddRoute(path, std::move(r));

@@ -51,6 +51,12 @@ public:
                    std::chrono::milliseconds interval);
     /// `path` announces `body` in full but sends only its first `sentBytes`, then closes.
     void ServeDropped(const std::string& path, std::string body, std::size_t sentBytes);
+    /// `path` answers 200 without a Content-Length, sends the first `sentBytes` of `body`
+    /// (all of it when larger) and closes: the close is the only end of the body.
+    void ServeUnsized(const std::string& path, std::string body, std::size_t sentBytes);
+    /// `path` answers 200 with the head and the first `sentBytes` of `body`, then sends
+    /// nothing more and keeps the connection open until the server stops.
+    void ServeStall(const std::string& path, std::string body, std::size_t sentBytes = 0);
     /// `path` closes the connection without sending anything.
     void ServeHangUp(const std::string& path);
     /// `path` answers `status` (a 3xx) with a Location header.
@@ -62,7 +68,7 @@ public:
     int RequestCount(const std::string& path) const;
 
 private:
-    enum class Kind { File, Status, Slow, Drip, Dropped, HangUp, Redirect };
+    enum class Kind { File, Status, Slow, Drip, Dropped, Unsized, Stall, HangUp, Redirect };
     struct Route {
         Kind kind = Kind::File;
         int status = 200;

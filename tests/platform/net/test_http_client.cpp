@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <thread>
@@ -9,6 +10,7 @@
 
 #include "platform/net/HttpClient.h"
 #include "platform/runtime/Cancellation.h"
+#include "platform/runtime/Files.h"
 #include "platform/runtime/Log.h"
 #include "tests/platform/net/NetTestSupport.h"
 #include "tests/support/Headless.h"
@@ -104,6 +106,86 @@ TEST_F(HttpClientTest, OutcomesAreToldApart) {
     }
     EXPECT_EQ(Run(Req(base + "/ok"))->Body, "hello");
     EXPECT_EQ(Run(Req(base + "/missing"))->Body, "nope");
+}
+
+TEST_F(HttpClientTest, ABodyFileTakesA2xxBodyAndIsRemovedWhenTheRequestFails) {
+    namespace fs = std::filesystem;
+    const std::string body = Bytes(300 * 1024);
+    server.ServeFile("/ok", body);
+    server.ServeFile("/empty", "");
+    server.ServeStatus("/missing", 404, "nope");
+    server.ServeDropped("/cut", body, 1000);
+    server.ServeUnsized("/unsized", body, 1000);
+    const fs::path folder = runtime.dataDir();
+
+    struct Case {
+        const char* name;
+        std::string path;
+        HttpResult result;
+        /// The file's content afterwards; nullopt: no file.
+        std::optional<std::string> file;
+        std::string memoryBody;
+    };
+    const std::vector<Case> cases = {
+        {"2xx", "/ok", HttpResult::Success, body, ""},
+        {"empty 2xx", "/empty", HttpResult::Success, "", ""},
+        {"404 keeps its body in memory", "/missing", HttpResult::HttpError, std::nullopt, "nope"},
+        {"shorter than its announced length", "/cut", HttpResult::TransportError, std::nullopt, ""},
+        // Without a length the client cannot know the body was cut: its reader must check it.
+        {"cut without an announced length", "/unsized", HttpResult::Success, body.substr(0, 1000), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = folder / (std::string(c.name) + ".part");
+        HttpRequest request = Req(server.BaseUrl() + c.path);
+        request.BodyFile = file;
+        auto response = Run(request);
+        ASSERT_TRUE(response.has_value());
+        EXPECT_EQ(response->Result, c.result) << response->Error;
+        EXPECT_EQ(response->Body, c.memoryBody);
+        EXPECT_EQ(fs::exists(file), c.file.has_value());
+        if (c.file) {
+            EXPECT_TRUE(engine::files::ReadFile(file) == c.file);
+            EXPECT_EQ(response->BodyBytes, c.file->size());
+        }
+    }
+
+    HttpRequest unwritable = Req(server.BaseUrl() + "/ok");
+    unwritable.BodyFile = folder / "no-such-folder" / "x.part";
+    auto response = Run(unwritable);
+    EXPECT_EQ(response->Result, HttpResult::TransportError);
+    EXPECT_NE(response->Error.find("cannot create"), std::string::npos) << response->Error;
+}
+
+TEST_F(HttpClientTest, AConnectedTransferThatReceivesNothingForItsStallLimitIsATransportError) {
+    const std::string body = Bytes(8 * 1024);
+    server.ServeStall("/headers-only", body);
+    server.ServeStall("/half", body, 4096);
+    // Bytes every 40 ms keep a transfer alive far past its 200 ms stall limit.
+    server.ServeDrip("/trickle", body, 1024, 40ms);
+
+    struct Case {
+        const char* name;
+        const char* path;
+        HttpResult result;
+    };
+    for (const Case& c : {Case{"head, then nothing", "/headers-only", HttpResult::TransportError},
+                          Case{"part of the body, then nothing", "/half", HttpResult::TransportError},
+                          Case{"slow but steady", "/trickle", HttpResult::Success}}) {
+        SCOPED_TRACE(c.name);
+        HttpRequest request = Req(server.BaseUrl() + c.path);
+        request.StallTimeoutMs = 200;
+        auto response = Run(request);
+        ASSERT_TRUE(response.has_value());
+        EXPECT_EQ(response->Result, c.result) << response->Error;
+        if (c.result == HttpResult::TransportError) {
+            EXPECT_NE(response->Error.find("no data received for 200 ms"), std::string::npos) << response->Error;
+            EXPECT_EQ(response->Status, 200);
+        } else {
+            EXPECT_EQ(response->Body, body);
+        }
+    }
+    EXPECT_EQ(client.ActiveCount(), 0u);
 }
 
 TEST_F(HttpClientTest, ConnectTimeoutIsNotAnOverallTimeout) {
