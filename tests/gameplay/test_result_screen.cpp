@@ -44,7 +44,6 @@ protected:
     static void ResetHooks() {
         TQ_ResultController::Hooks = {};
         TQ_UISongListItem::Hooks = {};
-        ProfileManager::Hooks = {};
     }
 
     /// A fresh runtime with the catalogue and the result scene registered (not yet loaded).

@@ -72,7 +72,6 @@ protected:
         SongViewFlags::IsSongCustomCover = false;
         TQ_UISongListItem::Hooks = {};
         SoundManager::Hooks = {};
-        ProfileManager::Hooks = {};
     }
 
     void Restart(const std::vector<CatalogueEntry>& catalogue = DefaultCatalogue()) {
