@@ -14,7 +14,14 @@ IProfileFile::ReadResult ProfileSaveFile::Load() {
     const engine::SaveSettings& settings = CVGameConfig::SaveSetting();
     ReadResult result;
     if (!engine::SaveFileStore::FileExists(ProfileStore::FILE_NAME, settings)) {
-        result.status = Status::Missing;
+        // Nothing to lose, but nothing could be saved either: say so now rather than at
+        // every write.
+        if (!engine::SaveFileStore::IsSecretAvailable()) {
+            result.status = Status::SecretUnreadable;
+            result.detail = engine::SaveFileStore::SecretProblem();
+        } else {
+            result.status = Status::Missing;
+        }
         return result;
     }
     engine::LoadResult stored =
@@ -40,6 +47,10 @@ IProfileFile::ReadResult ProfileSaveFile::Load() {
             break;
         case engine::LoadStatus::IoError:
             result.status = Status::Unreadable;
+            break;
+        case engine::LoadStatus::SecretUnavailable:
+            result.status = Status::SecretUnreadable;
+            result.detail = engine::SaveFileStore::SecretProblem();
             break;
     }
     return result;

@@ -71,7 +71,10 @@ TEST(ProfileSaveKey, AnUnreadableKeyLeavesTheProfileAloneUntilTheKeyIsBack) {
         ASSERT_TRUE(keyBytes);
 
         c.spoil(key);
+        testsupport::LogCapture log;
         Launch(dir, [&](ProfileManager& pm, testsupport::HeadlessRuntime& runtime) {
+            EXPECT_TRUE(log.Contains("[ProfileManager] saving is disabled for this run: the save secret",
+                                     engine::LogLevel::Error));
             EXPECT_TRUE(pm.IsSavingDisabled());
             EXPECT_NE(pm.SavingDisabledReason().find(".savekey"), std::string::npos) << pm.SavingDisabledReason();
             EXPECT_NE(pm.UserData.Name, "keeper") << "the saved profile could not be opened";

@@ -291,7 +291,7 @@ TEST_F(ProfileStoreTest, OnlyAFileThatFailsAuthenticationOrIsNoProfileIsSetAside
             EXPECT_FALSE(s.Flush());
         }
     }
-    EXPECT_TRUE(log.Contains("save secret cannot be read", engine::LogLevel::Error));
+    EXPECT_TRUE(log.Contains("saving is disabled for this run", engine::LogLevel::Error));
 }
 
 }  // namespace
