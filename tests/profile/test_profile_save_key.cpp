@@ -85,10 +85,10 @@ TEST(ProfileSaveKey, AnUnreadableKeyLeavesTheProfileAloneUntilTheKeyIsBack) {
             pm.SaveLocalUserData(true);
             runtime.Step(13);
             EXPECT_FALSE(pm.FlushPendingSave());
-            EXPECT_EQ(engine::files::ReadFile(profile), profileBytes) << "not overwritten";
+            EXPECT_TRUE(engine::files::ReadFile(profile) == profileBytes) << "not overwritten";
             EXPECT_TRUE(OtherFiles(dir).empty()) << "nothing moved aside: " << testing::PrintToString(OtherFiles(dir));
         });
-        EXPECT_EQ(engine::files::ReadFile(profile), profileBytes) << "not overwritten at quit";
+        EXPECT_TRUE(engine::files::ReadFile(profile) == profileBytes) << "not overwritten at quit";
 
         fs::remove_all(key);
         ASSERT_TRUE(engine::files::WriteFileAtomic(key, *keyBytes));
@@ -98,6 +98,36 @@ TEST(ProfileSaveKey, AnUnreadableKeyLeavesTheProfileAloneUntilTheKeyIsBack) {
             EXPECT_EQ(pm.UserData.Name, "keeper");
             EXPECT_EQ(pm.UserData.Coin, 77);
         });
+    }
+}
+
+TEST(ProfileSaveKey, SavingIsDisabledWhenTheProfileOrTheKeyCannotBeReadEvenOnAFirstLaunch) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& dir)> prepare;
+        std::string_view reason;
+    };
+    const std::vector<Case> cases = {
+        {"a folder in place of the profile", [](const fs::path& dir) { fs::create_directory(dir / "user_data"); },
+         ProfileStore::FILE_UNREADABLE_REASON},
+        {"no profile and a malformed key",
+         [](const fs::path& dir) { engine::files::WriteFileAtomic(dir / ".savekey", "not a key\n"); },
+         ProfileStore::SECRET_UNREADABLE_REASON},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempDir device;
+        const fs::path dir = device.path() / "data";
+        fs::create_directories(dir);
+        c.prepare(dir);
+        Launch(dir, [&](ProfileManager& pm, testsupport::HeadlessRuntime& runtime) {
+            EXPECT_EQ(pm.SavingDisabledReason(), c.reason);
+            pm.SetName("new player");
+            runtime.Step(13);
+        });
+        EXPECT_TRUE(OtherFiles(dir).empty()) << testing::PrintToString(OtherFiles(dir));
+        std::error_code ec;
+        EXPECT_FALSE(fs::is_regular_file(dir / "user_data", ec)) << "no profile file was written";
     }
 }
 
