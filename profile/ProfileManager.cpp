@@ -143,14 +143,12 @@ void ProfileManager::RegisterListeners() {
     if (bus == nullptr)
         return;
     if (!m_vipStatusChangedListener.IsValid()) {
-        m_vipStatusChangedListener = bus->RegisterListener(CVEventID::VIPStatusChanged, [this](const EventParam&) {
-            Nakama_UpdateVIPStatus();
-        });
+        m_vipStatusChangedListener = bus->RegisterListener(
+            CVEventID::VIPStatusChanged, [this](const EventParam&) { Nakama_UpdateVIPStatus(); });
     }
     if (m_isInit && !m_vipUpdateStatusListener.IsValid()) {
-        m_vipUpdateStatusListener = bus->RegisterListener(CVEventID::VIPUpdateStatus, [this](const EventParam&) {
-            UpdateSubscriptionStatus();
-        });
+        m_vipUpdateStatusListener = bus->RegisterListener(
+            CVEventID::VIPUpdateStatus, [this](const EventParam&) { UpdateSubscriptionStatus(); });
     }
 }
 

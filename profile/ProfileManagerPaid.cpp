@@ -132,7 +132,8 @@ bool IsShownTodayByDayOfYear(std::string_view key) {
         return false;
     const std::optional<engine::DateTime> shown = engine::DateTime::FromStorageText(stored);
     if (!shown) {
-        engine::Log::Warning("[ProfileManager]", engine::Concat("unreadable date under \"", key, "\"; counted as today"));
+        engine::Log::Warning("[ProfileManager]",
+                             engine::Concat("unreadable date under \"", key, "\"; counted as today"));
         return true;
     }
     return engine::DateTime::Now().DayOfYear() <= shown->DayOfYear();

@@ -24,9 +24,11 @@ bool ProfileStore::Load() {
             return false;
         case IProfileFile::Status::SecretUnreadable:
             engine::Log::Error(
-                TAG, engine::Concat("saving is disabled for this run: ",
-                                    stored.detail.empty() ? std::string("the save secret cannot be read") : stored.detail,
-                                    "; the saved profile is left as it is until the save key file is restored"));
+                TAG,
+                engine::Concat(
+                    "saving is disabled for this run: ",
+                    stored.detail.empty() ? std::string("the save secret cannot be read") : stored.detail,
+                    "; the saved profile is left as it is until the save key file is restored"));
             DisableSaving(SECRET_UNREADABLE_REASON);
             return false;
         case IProfileFile::Status::Unreadable:

@@ -199,9 +199,9 @@ TEST_F(ProfilePaidTest, CoinEarnLogsThePlayersLevelAndSavesForced) {
     // The balance is not compared with the spend.
     EXPECT_EQ(SaveOf([&] { pm->CurrencyCoinSpend(100, "hint", -1); }), SaveRequest::Forced);
     EXPECT_EQ(pm->Coin(), -35);
-    EXPECT_EQ(fakes.analytics.lines,
-              (std::vector<std::string>{"earn coin=50 source=ads level=6", "earn coin=5 source=achievement level=2",
-                                        "spend coin=100 item=hint level=6"}));
+    EXPECT_EQ(fakes.analytics.lines, (std::vector<std::string>{"earn coin=50 source=ads level=6",
+                                                               "earn coin=5 source=achievement level=2",
+                                                               "spend coin=100 item=hint level=6"}));
     EXPECT_EQ(calls, (std::vector<std::string>{"event 19", "event 19", "event 19"}));
 }
 

@@ -30,7 +30,8 @@ std::vector<std::string> OtherFiles(const fs::path& dir) {
 
 /// One launch of the game on `dir`: the profile manager loads, `play` runs on it, and the
 /// launch ends with the quit sequence (which flushes what is waiting).
-void Launch(const fs::path& dir, const std::function<void(ProfileManager&, testsupport::HeadlessRuntime&)>& play) {
+void Launch(const fs::path& dir,
+            const std::function<void(ProfileManager&, testsupport::HeadlessRuntime&)>& play) {
     testsupport::HeadlessRuntime runtime(1.0f / 60.0f, dir);
     profiletest::EnterHomeScene();
     ProfileManager* pm = ProfileManager::Instance();
@@ -45,7 +46,8 @@ TEST(ProfileSaveKey, AnUnreadableKeyLeavesTheProfileAloneUntilTheKeyIsBack) {
         std::function<void(const fs::path& key)> spoil;
     };
     const std::vector<Case> cases = {
-        {"a key of the wrong length", [](const fs::path& key) { engine::files::WriteFileAtomic(key, "0123abcd\n"); }},
+        {"a key of the wrong length",
+         [](const fs::path& key) { engine::files::WriteFileAtomic(key, "0123abcd\n"); }},
         {"a folder in place of the key",
          [](const fs::path& key) {
              fs::remove(key);
@@ -76,7 +78,8 @@ TEST(ProfileSaveKey, AnUnreadableKeyLeavesTheProfileAloneUntilTheKeyIsBack) {
             EXPECT_TRUE(log.Contains("[ProfileManager] saving is disabled for this run: the save secret",
                                      engine::LogLevel::Error));
             EXPECT_TRUE(pm.IsSavingDisabled());
-            EXPECT_NE(pm.SavingDisabledReason().find(".savekey"), std::string::npos) << pm.SavingDisabledReason();
+            EXPECT_NE(pm.SavingDisabledReason().find(".savekey"), std::string::npos)
+                << pm.SavingDisabledReason();
             EXPECT_NE(pm.UserData.Name, "keeper") << "the saved profile could not be opened";
             // Play on: every kind of save request, a flush, then the quit.
             pm.UserData.Coin = 1;
@@ -86,7 +89,8 @@ TEST(ProfileSaveKey, AnUnreadableKeyLeavesTheProfileAloneUntilTheKeyIsBack) {
             runtime.Step(13);
             EXPECT_FALSE(pm.FlushPendingSave());
             EXPECT_TRUE(engine::files::ReadFile(profile) == profileBytes) << "not overwritten";
-            EXPECT_TRUE(OtherFiles(dir).empty()) << "nothing moved aside: " << testing::PrintToString(OtherFiles(dir));
+            EXPECT_TRUE(OtherFiles(dir).empty())
+                << "nothing moved aside: " << testing::PrintToString(OtherFiles(dir));
         });
         EXPECT_TRUE(engine::files::ReadFile(profile) == profileBytes) << "not overwritten at quit";
 
@@ -108,7 +112,8 @@ TEST(ProfileSaveKey, SavingIsDisabledWhenTheProfileOrTheKeyCannotBeReadEvenOnAFi
         std::string_view reason;
     };
     const std::vector<Case> cases = {
-        {"a folder in place of the profile", [](const fs::path& dir) { fs::create_directory(dir / "user_data"); },
+        {"a folder in place of the profile",
+         [](const fs::path& dir) { fs::create_directory(dir / "user_data"); },
          ProfileStore::FILE_UNREADABLE_REASON},
         {"no profile and a malformed key",
          [](const fs::path& dir) { engine::files::WriteFileAtomic(dir / ".savekey", "not a key\n"); },
