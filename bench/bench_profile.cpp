@@ -1,7 +1,8 @@
-// Profile save: what one write of "user_data" costs the game. The record of a seasoned player
-// (600 songs played, 200 owned, achievements) is serialised, sealed with AES-256-GCM and
-// written atomically, as ProfileManager writes it; the fsyncs are switched off so that the
-// figure is the game's own work and not the disk's.
+// Profile save and load: what one write and one start-up read of "user_data" cost the game.
+// The record of a seasoned player (600 songs played, 200 owned, achievements) goes through the
+// profile store and its save file as ProfileManager uses them: serialised, sealed with
+// AES-256-GCM and written atomically; read, opened and parsed. The fsyncs are switched off so
+// that the figures are the game's own work and not the disk's.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -16,7 +17,8 @@
 #include "platform/runtime/Paths.h"
 #include "platform/runtime/Record.h"
 #include "platform/storage/SaveFileStore.h"
-#include "profile/ProfileManager.h"
+#include "profile/ProfileSaveFile.h"
+#include "profile/ProfileStore.h"
 #include "profile/UserDataModel.h"
 
 namespace {
@@ -62,6 +64,16 @@ UserDataModel SeasonedProfile() {
     return d;
 }
 
+/// Game time moved by hand, never the play scene, and no timers: each accepted request is
+/// written at once, so one iteration is one whole write.
+struct ImmediateHost : ProfileStore::Host {
+    float Now() const override { return now; }
+    bool IsPlaySceneActive() const override { return false; }
+    bool StartWriteTimer(float) override { return false; }
+    void StopWriteTimer() override {}
+    float now = 0.0f;
+};
+
 void BM_ProfileSave(benchmark::State& state) {
     engine::Log::SetConsole(false);
     benchsupport::ScratchDataDir dir("profile", false);
@@ -70,21 +82,45 @@ void BM_ProfileSave(benchmark::State& state) {
         return;
     }
     UserDataModel profile = SeasonedProfile();
-    const engine::SaveSettings& settings = CVGameConfig::SaveSetting();
-    const std::string file(ProfileManager::USER_DATA_FILE);
-    std::size_t bytes = 0;
+    ProfileSaveFile file;
+    ImmediateHost host;
+    ProfileStore store(profile, file, host);
     for (auto _ : state) {
         ++profile.Coin;  // a change per write, as in the game
-        const std::string text = engine::ToJsonText(profile);
-        if (!engine::SaveFileStore::Save(CVGameConfig::SAVE_KEY, text, file, settings)) {
+        host.now += ProfileStore::SAVE_INTERVAL;
+        store.RequestSave(true);
+        if (store.HasUnsavedChanges()) {
             state.SkipWithError("save failed");
             break;
         }
-        bytes = text.size();
     }
-    state.counters["document_bytes"] = static_cast<double>(bytes);
+    state.counters["document_bytes"] = static_cast<double>(engine::ToJsonText(profile).size());
 }
 BENCHMARK(BM_ProfileSave)->Unit(benchmark::kMicrosecond);
+
+void BM_ProfileLoad(benchmark::State& state) {
+    engine::Log::SetConsole(false);
+    benchsupport::ScratchDataDir dir("profile-load", false);
+    if (!dir.Ok()) {
+        state.SkipWithError("cannot create a temporary data folder");
+        return;
+    }
+    UserDataModel saved = SeasonedProfile();
+    ProfileSaveFile file;
+    ImmediateHost host;
+    ProfileStore writer(saved, file, host);
+    writer.RequestSave(true);
+    for (auto _ : state) {
+        UserDataModel loaded;
+        ProfileStore store(loaded, file, host);
+        if (!store.Load()) {
+            state.SkipWithError("load failed");
+            break;
+        }
+        benchmark::DoNotOptimize(loaded.ListMusicData.data());
+    }
+}
+BENCHMARK(BM_ProfileLoad)->Unit(benchmark::kMicrosecond);
 
 void BM_ProfileSerialise(benchmark::State& state) {
     const UserDataModel profile = SeasonedProfile();

@@ -1,29 +1,20 @@
 #pragma once
 
-#include <functional>
-#include <mutex>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "framework/EventDispatcher.h"
 #include "framework/SingletonMono.h"
-#include "platform/runtime/Routine.h"
 #include "framework/records/SongDataModel.h"
+#include "profile/ProfileSaveFile.h"
+#include "profile/ProfileStore.h"
 #include "profile/UserDataModel.h"
 
 /// Owns the player profile for the whole process: loads it from the save file "user_data"
 /// once, creates a fresh one when there is none, and writes it back through one throttled
-/// save request. The rules over stars, level and per-song bests live here too.
-///
-/// Saving: a request is accepted at most once per SAVE_INTERVAL of game time and written
-/// SAVE_INTERVAL later with the record as it is then, so changes whose requests were dropped
-/// in between go out with that write (or, when that write already went out early, with one at
-/// the end of the interval). Ordinary requests are dropped while the play scene is
-/// active (forced ones are not); such changes go out with the next accepted write, or when the
-/// application pauses, loses focus or quits. A save file that exists but cannot be read is
-/// moved aside under a dated backup name and never overwritten.
+/// save request (the rules are ProfileStore's). The rules over stars, level, ownership, the
+/// paid state and the counters live here too.
 class ProfileManager : public SingletonMono<ProfileManager> {
 public:
     /// Stars needed to leave level 1.
@@ -31,43 +22,11 @@ public:
     /// Stars per later level.
     static constexpr int StarPerLevel = 8;
     /// Shortest game time between two accepted save requests, and the delay of each write.
-    static constexpr float SAVE_INTERVAL = 0.2f;
+    static constexpr float SAVE_INTERVAL = ProfileStore::SAVE_INTERVAL;
     /// Save-file name of the profile.
-    static constexpr std::string_view USER_DATA_FILE = "user_data";
+    static constexpr std::string_view USER_DATA_FILE = ProfileStore::FILE_NAME;
 
-    /// Calls into subsystems that are wired in from outside (analytics, leaderboard, game
-    /// reload, premium status). Each one may be left unset.
-    struct ProfileHooks {
-        /// Sets analytics user properties (name, value), in order, in one call.
-        std::function<void(const std::vector<std::pair<std::string, std::string>>& properties)>
-            SetUserProperties;
-        /// Logs a star gain to analytics: the total before the gain, and the gain.
-        std::function<void(int previousTotal, int gain)> LogStarPass;
-        /// Starts the all-time leaderboard submission of the star total.
-        std::function<void()> SubmitAllTimeScore;
-        /// Reloads the game after the profile was replaced (SyncData with isReloadGame).
-        std::function<void()> ReloadGame;
-        /// Handler of the VIP update-status event (11).
-        std::function<void(const EventParam&)> UpdateSubscriptionStatus;
-        /// Handler of the VIP status-changed event (12).
-        std::function<void(const EventParam&)> UpdateVIPStatus;
-        /// Ads facade: hides the banner.
-        std::function<void()> HideBanner;
-        /// Ads facade: destroys the collapsible banner.
-        std::function<void()> DestroyBannerCollapsible;
-        /// Theme table: whether the theme of that id (or the table's first theme for an unknown
-        /// id) is free. Unset: no theme counts as free.
-        std::function<bool(int themeID)> IsThemeFree;
-        /// Analytics (and, for spends, attribution): a virtual-currency earn or spend with the
-        /// currency, the value, the source or item id, and the level.
-        std::function<void(std::string_view currency, int value, std::string_view source, int level)>
-            LogCurrencyEarn;
-        std::function<void(std::string_view currency, int value, std::string_view itemID, int level)>
-            LogCurrencySpend;
-        /// Logs an analytics event without parameters.
-        std::function<void(std::string_view eventName)> LogEvent;
-    };
-    static inline ProfileHooks Hooks;
+    ProfileManager() { m_saveHost.SetStore(&m_store); }
 
     /// The player's record; always present after LoadUserData.
     UserDataModel UserData;
@@ -76,17 +35,20 @@ public:
     /// "days_played" and "level", posts AdsStatusChange and starts listening to the VIP
     /// update-status event.
     void Initialize();
-    /// Loads "user_data". Missing file: a fresh profile. A file that exists but cannot be
-    /// read, authenticated or parsed: moved aside (see BackupCorruptFile), then a fresh profile.
+    /// Loads "user_data". Missing file: a fresh profile. A file that fails authentication or
+    /// holds no profile document: moved aside, then a fresh profile. A file that cannot be read
+    /// (or opened, for want of the save secret): left as it is, a fresh profile, and saving
+    /// disabled for the run.
     void LoadUserData();
     /// A record with initial values, default lists, avatar and frame, and the first-start
     /// moment; saved at once (forced).
     void CreateNewUserData();
-    /// The one save request (see the class comment).
+    /// The one save request (see ProfileStore).
     void SaveLocalUserData(bool forceSave = false);
     /// Writes a pending or dropped change now, outside the throttle. Returns false when the
-    /// write failed (the previous file is kept and the change stays pending).
-    bool FlushPendingSave();
+    /// write failed or saving is disabled (the previous file is kept and the change stays
+    /// pending).
+    bool FlushPendingSave() { return m_store.Flush(); }
     /// Replaces the record, requests an ordinary save and, when asked, reloads the game.
     void SyncData(UserDataModel userData, bool isReloadGame);
     /// Replaces the record with a record of initial values and reloads the game.
@@ -95,8 +57,8 @@ public:
     void CreateDefaultAvatarAndFrame();
 
     /// True while a change has not reached the save file (a write waiting, a request dropped,
-    /// or a failed write).
-    bool HasUnsavedChanges() const { return m_hasUnsavedChanges || m_isWritePending; }
+    /// a failed write, or saving disabled).
+    bool HasUnsavedChanges() const { return m_store.HasUnsavedChanges(); }
 
     bool IsTutorialSongPlaying() const { return UserData.IsTutorialSongPlaying; }
     /// Stores a different value and requests an ordinary save.
@@ -171,10 +133,16 @@ public:
     /// Subscribed or ads removed: the ads facade shows no banner and no interstitials.
     bool IsRemoveAds() const { return UserData.IsSubscription || UserData.IsRemoveAds; }
 
-    /// Saving is off for this run (the saved profile could not be read and must not be
-    /// replaced); the reason says why, in words for the player.
-    bool IsSavingDisabled() const { return m_isSaveBlocked; }
-    const std::string& SavingDisabledReason() const { return m_saveBlockedReason; }
+    /// Saving is off for this run (the saved profile, or the save secret that opens it, could
+    /// not be read, and the file must not be replaced); the reason says why, in words for the
+    /// player.
+    bool IsSavingDisabled() const { return m_store.IsSavingDisabled(); }
+    const std::string& SavingDisabledReason() const { return m_store.SavingDisabledReason(); }
+    /// Listener of VIPUpdateStatus (11): copies the purchase facade's subscription flag.
+    void UpdateSubscriptionStatus();
+    /// Listener of VIPStatusChanged (12): sends the VIP flag (subscribed or a premium tier) to
+    /// the game server unless the account's metadata "is_vip" already holds it.
+    void Nakama_UpdateVIPStatus();
     /// Sets the remove-ads flag, requests a save (forced as asked), posts AdsStatusChange and,
     /// when removing ads, hides the banner and destroys the collapsible banner.
     void ChangeRemoveAdsStatus(bool newStatus, bool forceSave);
@@ -230,6 +198,7 @@ public:
     bool IsOwnedSongPremium(const SongDataModel& songData) const;
     /// As IsOwnedSongPremium without the tier: free, subscribed, or unlocked.
     bool IsOwnSong(const SongDataModel& songData) const;
+    /// Subscribed, Gold, or unlocked (no theme of the game is free by price).
     bool IsThemeOwned(int themeID) const;
     /// Silver or Gold, a free avatar, or unlocked.
     bool IsAvatarUnlocked(int avatarID) const;
@@ -301,28 +270,13 @@ protected:
     void OnApplicationQuit() override;
 
 private:
-    /// Starts the write `delay` seconds of game time from now.
-    void ScheduleWrite(float delay);
-    engine::Routine IEWriteUserData(float delay);
-    /// Serialises the record and writes it; false when the write failed.
-    bool WriteUserData();
-    /// Moves an unreadable "user_data" aside as "user_data.corrupt-YYYYMMDD-HHMMSS".
-    void BackupCorruptFile(std::string_view reason);
     void RegisterListeners();
     void RemoveListeners();
 
-    static inline std::recursive_mutex s_lockSaveData;
-    /// Game time of the last accepted save request.
-    float m_lastTimeSave = 0.0f;
-    /// False until the first accepted request, so a request at start-up is not dropped.
-    bool m_hasAcceptedSave = false;
-    bool m_isWritePending = false;
-    bool m_hasUnsavedChanges = false;
     bool m_isInit = false;
-    /// Set when an unreadable save file could not be moved aside: it must not be replaced.
-    bool m_isSaveBlocked = false;
-    std::string m_saveBlockedReason;
-    engine::RoutineHandle m_writeRoutine;
+    ProfileSaveFile m_saveFile;
+    ProfileSaveHost m_saveHost{*this};
+    ProfileStore m_store{UserData, m_saveFile, m_saveHost};
     ListenerToken m_vipUpdateStatusListener;
     ListenerToken m_vipStatusChangedListener;
     std::vector<int> m_levelCountTrack;

@@ -9,6 +9,7 @@ void RestoreDefaults() {
     Install<IGameServer>(nullptr);
     Install<IBattle>(nullptr);
     Install<IDevice>(nullptr);
+    Install<IPurchases>(nullptr);
 }
 
 }  // namespace services

@@ -6,6 +6,7 @@
 #include "framework/services/IBattle.h"
 #include "framework/services/IDevice.h"
 #include "framework/services/IGameServer.h"
+#include "framework/services/IPurchases.h"
 
 /// The outside services the game calls, each behind one small interface.
 ///
@@ -73,6 +74,9 @@ inline IBattle& Battle() {
 }
 inline IDevice& Device() {
     return Get<IDevice>();
+}
+inline IPurchases& Purchases() {
+    return Get<IPurchases>();
 }
 
 }  // namespace services

@@ -7,6 +7,7 @@
 
 #include "platform/runtime/Input.h"
 #include "platform/runtime/MainThreadQueue.h"
+#include "platform/runtime/PlayerPrefs.h"
 #include "platform/runtime/Screen.h"
 #include "platform/runtime/TaskScheduler.h"
 #include "platform/runtime/Time.h"
@@ -86,6 +87,7 @@ void Engine::Step() {
     world.SetPhase(FramePhase::EndOfFrame);
     world.RunRoutines(true);
     world.SetPhase(FramePhase::Idle);
+    PlayerPrefs::SaveIfDue();
 }
 
 void Engine::Run(int maxFrames, bool pace) {
@@ -116,13 +118,18 @@ void Engine::Shutdown() {
     Application::SetQuitting(true);
     world.BroadcastQuit();
     world.DestroyAll();
+    PlayerPrefs::Flush();
 }
 
 void Engine::SendApplicationPause(bool paused) {
     World::Get().BroadcastPause(paused);
+    if (paused)
+        PlayerPrefs::Flush();  // a paused application may be ended without another frame
 }
 void Engine::SendApplicationFocus(bool focused) {
     World::Get().BroadcastFocus(focused);
+    if (!focused)
+        PlayerPrefs::Flush();
 }
 
 }  // namespace engine

@@ -6,7 +6,7 @@ namespace engine {
 
 /// The frame loop. Each frame, in order: clock → window events and input → main-thread
 /// queue and task timers → Start/Update → routines → LateUpdate → destroys and scene swaps
-/// → render → end-of-frame routines.
+/// → render → end-of-frame routines → changed preferences written (PlayerPrefs::SaveIfDue).
 class Engine {
 public:
     /// Backend hooks: window events are polled before input is read; render draws the frame.
@@ -28,10 +28,12 @@ public:
     /// Runs frames until Application::Quit() or `maxFrames` (< 0: no limit). When `pace` is
     /// set, frames are spaced by Application::targetFrameRate. Then shuts down.
     static void Run(int maxFrames, bool pace);
-    /// The quit sequence: OnApplicationQuit, then every object is destroyed.
+    /// The quit sequence: OnApplicationQuit, then every object is destroyed, then changed
+    /// preferences are written.
     static void Shutdown();
 
-    /// Window or device notices, forwarded to every active component.
+    /// Window or device notices, forwarded to every active component. A pause or a loss of
+    /// focus then writes changed preferences at once.
     static void SendApplicationPause(bool paused);
     static void SendApplicationFocus(bool focused);
 };

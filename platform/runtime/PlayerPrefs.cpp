@@ -1,17 +1,20 @@
 #include "platform/runtime/PlayerPrefs.h"
 
+#include <bit>
 #include <cmath>
 #include <ctime>
 #include <filesystem>
 #include <limits>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <variant>
 
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Paths.h"
+#include "platform/runtime/Record.h"
 #include "platform/runtime/Time.h"
 
 namespace engine {
@@ -27,6 +30,9 @@ struct PrefsState {
     std::mutex mutex;
     bool loaded = false;
     bool dirty = false;
+    /// Real time of the last write or failed attempt, and the wait before the next automatic one.
+    std::optional<double> lastWrite;
+    double nextInterval = PlayerPrefs::AUTOSAVE_INTERVAL;
     std::filesystem::path file;
     std::map<std::string, Value, std::less<>> values;
 };
@@ -98,8 +104,14 @@ std::optional<Value> ParseEntry(const json& entry) {
         return Value(static_cast<int32_t>(n));
     }
     if (kind == "float") {
-        if (value->is_number())
-            return Value(static_cast<float>(value->get<double>()));
+        if (value->is_number()) {
+            // The parser reads numbers beyond the double range as infinities; those, and
+            // numbers beyond the float range, are not values this store wrote.
+            const double number = value->get<double>();
+            if (!std::isfinite(number) || std::fabs(number) > std::numeric_limits<float>::max())
+                return std::nullopt;
+            return Value(static_cast<float>(number));
+        }
         if (value->is_string()) {
             const std::string& special = value->get_ref<const std::string&>();
             if (special == "NaN")
@@ -145,11 +157,15 @@ void LoadLocked(PrefsState& s) {
     s.dirty = false;
     s.values.clear();
     s.file = Paths::DataDir() / PlayerPrefs::FileName();
+    // Writes killed before their rename leave complete temporaries; the file holds the previous state.
+    files::RemoveStaleTemporaries(s.file);
     std::error_code ec;
     if (!std::filesystem::exists(s.file, ec))
         return;
     auto text = files::ReadFile(s.file);
-    json doc = text ? json::parse(*text, nullptr, false) : json(json::value_t::discarded);
+    // A number beyond the double range spoils only its own entry, not the whole file.
+    std::optional<json> parsed = text ? ParseJson(*text) : std::nullopt;
+    json doc = parsed ? std::move(*parsed) : json(json::value_t::discarded);
     const json* entries = nullptr;
     if (doc.is_object()) {
         auto found = doc.find("entries");
@@ -198,6 +214,15 @@ std::optional<T> Read(std::string_view key) {
     return std::nullopt;
 }
 
+/// Equal values, floats compared by their bits (so a NaN stored again is no change).
+bool SameValue(const Value& a, const Value& b) {
+    if (a.index() != b.index())
+        return false;
+    if (const auto* f = std::get_if<float>(&a))
+        return std::bit_cast<uint32_t>(*f) == std::bit_cast<uint32_t>(std::get<float>(b));
+    return a == b;
+}
+
 void Write(std::string_view key, Value value) {
     std::unique_lock<std::mutex> lock;
     PrefsState& s = Loaded(lock);
@@ -205,11 +230,39 @@ void Write(std::string_view key, Value value) {
     if (it == s.values.end()) {
         s.values.emplace(std::string(key), std::move(value));
         s.dirty = true;
-    } else if (it->second != value || value.index() == 1) {
-        // Floats are always stored: NaN never compares equal, and the cost is one assignment.
+    } else if (!SameValue(it->second, value)) {
         it->second = std::move(value);
         s.dirty = true;
     }
+}
+
+/// Writes the store when it changed. Caller holds the lock.
+bool SaveLocked(PrefsState& s) {
+    if (!s.dirty)
+        return true;
+    json entries = json::object();
+    for (const auto& [key, value] : s.values) {
+        entries[key] = EntryJson(value);
+    }
+    json doc = {{"version", FILE_VERSION}, {"entries", std::move(entries)}};
+    std::string text;
+    try {
+        text = doc.dump(2);
+    } catch (const json::type_error&) {
+        // A key or text that is not valid UTF-8: store it with the bad bytes replaced.
+        Log::Warning(LOG_TAG, "A preference holds text that is not UTF-8; replacing its bad bytes");
+        text = doc.dump(2, ' ', false, json::error_handler_t::replace);
+    }
+    std::string error;
+    const bool written = files::WriteFileAtomic(s.file, text, &error);
+    s.lastWrite = Time::realtimeSinceStartup();
+    s.nextInterval = written ? PlayerPrefs::AUTOSAVE_INTERVAL : PlayerPrefs::AUTOSAVE_RETRY_INTERVAL;
+    if (!written) {
+        Log::Error(LOG_TAG, Concat("Cannot save preferences to ", s.file.string(), ": ", error));
+        return false;
+    }
+    s.dirty = false;
+    return true;
 }
 
 }  // namespace
@@ -264,28 +317,26 @@ void PlayerPrefs::DeleteAll() {
 bool PlayerPrefs::Save() {
     std::unique_lock<std::mutex> lock;
     PrefsState& s = Loaded(lock);
-    if (!s.dirty)
-        return true;
-    json entries = json::object();
-    for (const auto& [key, value] : s.values) {
-        entries[key] = EntryJson(value);
-    }
-    json doc = {{"version", FILE_VERSION}, {"entries", std::move(entries)}};
-    std::string text;
-    try {
-        text = doc.dump(2);
-    } catch (const json::type_error&) {
-        // A key or text that is not valid UTF-8: store it with the bad bytes replaced.
-        Log::Warning(LOG_TAG, "A preference holds text that is not UTF-8; replacing its bad bytes");
-        text = doc.dump(2, ' ', false, json::error_handler_t::replace);
-    }
-    std::string error;
-    if (!files::WriteFileAtomic(s.file, text, &error)) {
-        Log::Error(LOG_TAG, Concat("Cannot save preferences to ", s.file.string(), ": ", error));
-        return false;
-    }
-    s.dirty = false;
-    return true;
+    return SaveLocked(s);
+}
+
+void PlayerPrefs::SaveIfDue() {
+    PrefsState& s = S();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (!s.loaded || !s.dirty)
+        return;
+    const double now = Time::realtimeSinceStartup();
+    // A clock that went back (a new runtime) makes the last write due at once.
+    if (s.lastWrite && now >= *s.lastWrite && now - *s.lastWrite < s.nextInterval)
+        return;
+    SaveLocked(s);
+}
+
+void PlayerPrefs::Flush() {
+    PrefsState& s = S();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (s.loaded)
+        SaveLocked(s);
 }
 
 void PlayerPrefs::ReloadForTesting() {
@@ -299,6 +350,8 @@ void PlayerPrefs::ResetForTesting() {
     std::lock_guard<std::mutex> lock(s.mutex);
     s.loaded = false;
     s.dirty = false;
+    s.lastWrite.reset();
+    s.nextInterval = PlayerPrefs::AUTOSAVE_INTERVAL;
     s.values.clear();
     s.file.clear();
 }

@@ -18,7 +18,10 @@
 // key keeps the field's default, an unknown key is ignored, and a value of the wrong type
 // keeps the field's default and logs one warning line (the rest of the record still loads).
 // Enums are written as their integer value. Integer fields take JSON integers, or floats with
-// an integral value, within the field's range. Floating fields take any number.
+// an integral value, within the field's range. Floating fields take finite numbers within their
+// range (a float field refuses magnitudes beyond FLT_MAX; numbers too large for a double, which
+// the parser reads as infinities, are refused everywhere): out-of-range numbers are wrong values
+// like any other, so the default is kept with a warning.
 
 #include <algorithm>
 #include <array>
@@ -182,6 +185,9 @@ void WarnDocument(const ReadScope& scope, std::string_view problem);
 template <class J>
 std::string DescribeJson(const J& j) {
     std::string text = j.type_name();
+    if (j.is_number_float() && !std::isfinite(j.template get<typename J::number_float_t>())) {
+        return text + " out of range";  // it would print as null
+    }
     if (j.is_primitive() && !j.is_null()) {
         std::string value = j.dump(-1, ' ', false, J::error_handler_t::replace);
         if (value.size() > 40) {
@@ -244,13 +250,14 @@ bool ReadInteger(const J& j, I& out) {
         return true;
     }
     if (j.is_number_float()) {
-        const double v = j.template get<double>();
+        using F = typename J::number_float_t;
+        const F v = j.template get<F>();
         if (!std::isfinite(v) || std::trunc(v) != v) {
             return false;
         }
-        // [lo, hi) is exactly representable as doubles: powers of two.
-        const double hi = std::ldexp(1.0, std::numeric_limits<I>::digits);
-        const double lo = std::is_signed_v<I> ? -hi : 0.0;
+        // [lo, hi) is exactly representable: powers of two.
+        const F hi = std::ldexp(F(1), std::numeric_limits<I>::digits);
+        const F lo = std::is_signed_v<I> ? -hi : F(0);
         if (v < lo || v >= hi) {
             return false;
         }
@@ -260,14 +267,26 @@ bool ReadInteger(const J& j, I& out) {
     return false;
 }
 
-/// Narrows a double to a float; magnitudes beyond the float range become infinities
-/// explicitly instead of through an undefined conversion.
-inline float NarrowToFloat(double v) {
-    if (std::fabs(v) > static_cast<double>(std::numeric_limits<float>::max())) {
-        return v > 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
+/// Reads a finite JSON number that fits a field of type V (float or double).
+template <class V, class J>
+bool ReadFloating(const J& j, V& out) {
+    if (!j.is_number()) {
+        return false;
     }
-    return static_cast<float>(v);
+    if (!j.is_number_float()) {
+        out = static_cast<V>(j.template get<double>());  // any 64-bit integer is in range
+        return true;
+    }
+    // Compared in the document's own width: it may be wider than the field (long double).
+    using F = typename J::number_float_t;
+    const F v = j.template get<F>();
+    if (!std::isfinite(v) || std::fabs(v) > static_cast<F>(std::numeric_limits<V>::max())) {
+        return false;
+    }
+    out = static_cast<V>(v);
+    return true;
 }
+
 
 template <class J, IsRecord T>
 void ReadFields(const J& j, T& out, const ReadScope& scope, const JsonPath* path);
@@ -297,15 +316,7 @@ bool ReadValue(const J& j, V& out, const ReadScope& scope, const JsonPath* path)
     } else if constexpr (std::is_integral_v<V>) {
         return ReadInteger(j, out);
     } else if constexpr (std::is_floating_point_v<V>) {
-        if (!j.is_number()) {
-            return false;
-        }
-        if constexpr (std::is_same_v<V, float>) {
-            out = NarrowToFloat(j.template get<double>());
-        } else {
-            out = static_cast<V>(j.template get<double>());
-        }
-        return true;
+        return ReadFloating(j, out);
     } else if constexpr (std::is_same_v<V, std::string>) {
         if (!j.is_string()) {
             return false;
@@ -651,21 +662,26 @@ bool FromJson(const J& j, T& out, std::string_view context = {}) {
     return true;
 }
 
+/// Parses JSON text as nlohmann::json::parse does (objects as sorted maps), except that a
+/// number beyond the double range does not fail the whole text: it becomes an infinity of its
+/// sign, which numeric record fields refuse one by one. Nullopt, with the parser's message in
+/// `error` when given, for text that is not JSON. Never throws.
+std::optional<nlohmann::json> ParseJson(std::string_view text, std::string* error = nullptr);
+
 /// Parses `text` and loads the record from it as FromJson does. Returns false, logs, and
-/// leaves `out` unchanged when the text is not JSON or not an object; never throws. The text
+/// leaves `out` unchanged when the text is not JSON or not an object; never throws. A number
+/// too large for a double does not spoil the document: only its field keeps the default. The text
 /// is parsed into nlohmann::json (objects as sorted maps, which stay fast for large maps), so
 /// a JSON-valued field read this way holds its object keys in sorted order.
 template <IsRecord T>
 bool FromJsonText(std::string_view text, T& out, std::string_view context = {}) {
-    nlohmann::json document;
-    try {
-        document = nlohmann::json::parse(text.begin(), text.end());
-    } catch (const nlohmann::json::exception& e) {
-        detail::WarnDocument({context, detail::NameOf<T>()},
-                             std::string("text is not valid JSON: ") + e.what());
+    std::string error;
+    std::optional<nlohmann::json> document = ParseJson(text, &error);
+    if (!document) {
+        detail::WarnDocument({context, detail::NameOf<T>()}, "text is not valid JSON: " + error);
         return false;
     }
-    return FromJson(document, out, context);
+    return FromJson(*document, out, context);
 }
 
 /// The field table of a record, in declaration order; built once.

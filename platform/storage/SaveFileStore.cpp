@@ -36,6 +36,10 @@ struct StoreState {
     /// The per-install secret and the data folder it was read from.
     std::string secret;
     fs::path secretDir;
+    /// Why the secret of the current folder cannot be used; empty when it can (or is missing).
+    std::string secretProblem;
+    /// The last problem written to the log, so a broken secret is reported once, not per call.
+    std::string loggedProblem;
     /// Derived keys by salt followed by password (the salt has a fixed size, so the id is unique).
     std::unordered_map<std::string, SaveFileCodec::Key> keys;
 };
@@ -117,14 +121,21 @@ bool IsHexSecret(std::string_view s) {
     return true;
 }
 
-SecretRead ReadSecret(const fs::path& file, std::string& out) {
+/// Reads the secret file. On Bad, `problem` says why (never the content). Logs nothing but the
+/// permission repair; callers report problems once.
+SecretRead ReadSecret(const fs::path& file, std::string& out, std::string& problem) {
     std::error_code ec;
-    const fs::file_status st = fs::status(file, ec);
-    if (st.type() == fs::file_type::not_found) {
+    const fs::file_status link = fs::symlink_status(file, ec);
+    if (link.type() == fs::file_type::not_found) {
         return SecretRead::Missing;
     }
+    const fs::file_status st = fs::status(file, ec);
+    if (st.type() == fs::file_type::not_found) {
+        problem = Concat("the save secret ", file.string(), " is a link to nothing");
+        return SecretRead::Bad;
+    }
     if (ec || !fs::is_regular_file(st)) {
-        Log::Error(TAG, Concat("the save secret ", file.string(), " is not a readable file"));
+        problem = Concat("the save secret ", file.string(), " is not a readable file");
         return SecretRead::Bad;
     }
     if ((st.permissions() & (fs::perms::group_all | fs::perms::others_all)) != fs::perms::none) {
@@ -134,7 +145,7 @@ SecretRead ReadSecret(const fs::path& file, std::string& out) {
     }
     std::optional<std::string> data = files::ReadFile(file);
     if (!data) {
-        Log::Error(TAG, Concat("cannot read the save secret ", file.string()));
+        problem = Concat("the save secret ", file.string(), " cannot be read");
         return SecretRead::Bad;
     }
     while (!data->empty() && (data->back() == '\n' || data->back() == '\r' || data->back() == ' ')) {
@@ -142,9 +153,7 @@ SecretRead ReadSecret(const fs::path& file, std::string& out) {
     }
     if (!IsHexSecret(*data)) {
         Wipe(*data);
-        // Not replaced: saves sealed with the old secret stay recoverable if it is restored.
-        Log::Error(TAG, Concat("the save secret ", file.string(),
-                               " is malformed; encrypted saves cannot be opened until it is restored"));
+        problem = Concat("the save secret ", file.string(), " is malformed");
         return SecretRead::Bad;
     }
     out = std::move(*data);
@@ -223,10 +232,11 @@ std::optional<std::string> CreateSecret(const fs::path& dir, const fs::path& fil
         if (err == EEXIST) {
             // Another process was first: use its secret.
             std::string theirs;
-            if (ReadSecret(file, theirs) == SecretRead::Ok) {
+            std::string problem;
+            if (ReadSecret(file, theirs, problem) == SecretRead::Ok) {
                 return theirs;
             }
-            return std::nullopt;
+            return std::nullopt;  // the caller looks at what is there and reports it
         }
         Log::Error(TAG, Concat("cannot store the save secret in ", dir.string(), ": ", std::strerror(err)));
         return std::nullopt;
@@ -236,44 +246,106 @@ std::optional<std::string> CreateSecret(const fs::path& dir, const fs::path& fil
     return secret;
 }
 
-/// The per-install secret of the current data folder, read or created once. Caller holds the lock.
-const std::string* InstallSecret() {
+/// What the per-install secret of the current data folder allows.
+enum class SecretState {
+    Ready,        ///< loaded into StoreState::secret
+    Missing,      ///< no secret file yet: it may be created
+    Unavailable,  ///< a secret file exists but cannot be used (StoreState::secretProblem says why)
+};
+
+fs::path SecretPath() {
+    return Paths::DataDir() / fs::path(std::string(SaveFileStore::SECRET_FILE_NAME));
+}
+
+/// Loads the secret of the current data folder when it is readable; never creates one. The
+/// first time a given problem is seen it is logged as an error. Caller holds the lock.
+SecretState ProbeSecret() {
     StoreState& state = State();
     const fs::path& dir = Paths::DataDir();
     if (!state.secret.empty() && state.secretDir == dir) {
-        return &state.secret;
+        return SecretState::Ready;
     }
     Wipe(state.secret);
-    const fs::path file = dir / fs::path(std::string(SaveFileStore::SECRET_FILE_NAME));
     std::string secret;
-    switch (ReadSecret(file, secret)) {
+    std::string problem;
+    switch (ReadSecret(SecretPath(), secret, problem)) {
         case SecretRead::Ok:
-            break;
+            state.secret = std::move(secret);
+            state.secretDir = dir;
+            state.secretProblem.clear();
+            state.loggedProblem.clear();
+            return SecretState::Ready;
+        case SecretRead::Missing:
+            state.secretProblem.clear();
+            state.loggedProblem.clear();
+            return SecretState::Missing;
         case SecretRead::Bad:
-            return nullptr;
-        case SecretRead::Missing: {
-            std::optional<std::string> created = CreateSecret(dir, file);
-            if (!created) {
-                return nullptr;
-            }
-            secret = std::move(*created);
             break;
-        }
     }
-    state.secret = std::move(secret);
-    state.secretDir = dir;
-    return &state.secret;
+    // Not replaced: saves sealed with the old secret open again once it is restored.
+    state.secretProblem =
+        Concat(problem, "; encrypted saves are disabled until it is restored");
+    if (state.loggedProblem != state.secretProblem) {
+        state.loggedProblem = state.secretProblem;
+        Log::Error(TAG, state.secretProblem);
+    }
+    return SecretState::Unavailable;
 }
 
-/// The password for these settings; nullptr (logged) when the secret is unavailable.
-const std::string* PasswordFor(const SaveSettings& settings) {
+/// Outcome of looking up the password of a call.
+struct Password {
+    const std::string* text = nullptr;       ///< null when no password can be had
+    LoadStatus failure = LoadStatus::IoError;  ///< why, when text is null
+};
+
+/// The per-install secret of the current data folder, read or created once. Caller holds the lock.
+Password InstallSecret() {
+    StoreState& state = State();
+    switch (ProbeSecret()) {
+        case SecretState::Ready:
+            return {&state.secret};
+        case SecretState::Unavailable:
+            return {nullptr, LoadStatus::SecretUnavailable};
+        case SecretState::Missing:
+            break;
+    }
+    const fs::path& dir = Paths::DataDir();
+    std::optional<std::string> created = CreateSecret(dir, SecretPath());
+    if (!created) {
+        // Another process may have placed a secret that cannot be used: report it as such.
+        return {nullptr, ProbeSecret() == SecretState::Unavailable ? LoadStatus::SecretUnavailable
+                                                                   : LoadStatus::IoError};
+    }
+    state.secret = std::move(*created);
+    state.secretDir = dir;
+    return {&state.secret};
+}
+
+/// True when calls with these settings rely on the per-install secret.
+bool NeedsInstallSecret(const SaveSettings& settings) {
+    return settings.encryption == SaveEncryption::Aes && settings.password.empty() &&
+           State().configuredPassword.empty();
+}
+
+/// The password for these settings. Caller holds the lock.
+Password PasswordFor(const SaveSettings& settings) {
     if (!settings.password.empty()) {
-        return &settings.password;
+        return {&settings.password};
     }
     if (!State().configuredPassword.empty()) {
-        return &State().configuredPassword;
+        return {&State().configuredPassword};
     }
     return InstallSecret();
+}
+
+/// True (with an error line naming `what`) when these settings need the secret and it cannot
+/// be used, so the call must leave every file alone. Caller holds the lock.
+bool RefusedForSecret(const SaveSettings& settings, std::string_view what) {
+    if (!NeedsInstallSecret(settings) || ProbeSecret() != SecretState::Unavailable) {
+        return false;
+    }
+    Log::Error(TAG, Concat(what, ": encrypted saves are disabled until the save secret is restored"));
+    return true;
 }
 
 std::optional<SaveFileCodec::Key> KeyFor(const std::string& password, const SaveFileCodec::Salt& salt) {
@@ -334,11 +406,12 @@ FileImage ReadImage(const fs::path& path, const SaveSettings& settings) {
             image.status = LoadStatus::BadFormat;
             return image;
         }
-        const std::string* password = PasswordFor(settings);
-        if (password == nullptr) {
+        const Password password = PasswordFor(settings);
+        if (password.text == nullptr) {
+            image.status = password.failure;
             return image;
         }
-        std::optional<SaveFileCodec::Key> key = KeyFor(*password, *image.salt);
+        std::optional<SaveFileCodec::Key> key = KeyFor(*password.text, *image.salt);
         if (!key) {
             return image;
         }
@@ -396,11 +469,11 @@ bool WriteImage(const fs::path& path, const FileImage& image, const SaveSettings
             Log::Error(TAG, "no secure randomness available for a save file");
             return false;
         }
-        const std::string* password = PasswordFor(settings);
-        if (password == nullptr) {
+        const Password password = PasswordFor(settings);
+        if (password.text == nullptr) {
             return false;
         }
-        std::optional<SaveFileCodec::Key> key = KeyFor(*password, *salt);
+        std::optional<SaveFileCodec::Key> key = KeyFor(*password.text, *salt);
         if (!key) {
             return false;
         }
@@ -437,6 +510,8 @@ std::string_view ToString(LoadStatus status) {
             return "BadFormat";
         case LoadStatus::IoError:
             return "IoError";
+        case LoadStatus::SecretUnavailable:
+            return "SecretUnavailable";
     }
     return "Unknown";
 }
@@ -446,6 +521,9 @@ bool SaveFileStore::Save(std::string_view key, std::string_view value, std::stri
     std::lock_guard lock(State().mutex);
     const std::optional<fs::path> path = ResolvePath(file, settings);
     if (!path) {
+        return false;
+    }
+    if (RefusedForSecret(settings, Concat("not saving \"", Printable(key), "\" to ", path->string()))) {
         return false;
     }
     files::RemoveStaleTemporaries(*path);
@@ -503,6 +581,9 @@ bool SaveFileStore::DeleteFile(std::string_view file, const SaveSettings& settin
     if (!path) {
         return false;
     }
+    if (RefusedForSecret(settings, Concat("not deleting ", path->string()))) {
+        return false;
+    }
     files::RemoveStaleTemporaries(*path);
     std::error_code ec;
     const fs::file_status st = fs::symlink_status(*path, ec);
@@ -528,6 +609,9 @@ bool SaveFileStore::DeleteKey(std::string_view key, std::string_view file, const
     if (!path) {
         return false;
     }
+    if (RefusedForSecret(settings, Concat("not deleting \"", Printable(key), "\" from ", path->string()))) {
+        return false;
+    }
     files::RemoveStaleTemporaries(*path);
     FileImage image = ReadImage(*path, settings);
     if (image.status == LoadStatus::MissingFile) {
@@ -549,6 +633,19 @@ std::filesystem::path SaveFileStore::PathOf(std::string_view file, const SaveSet
     return ResolvePath(file, settings).value_or(fs::path());
 }
 
+bool SaveFileStore::IsSecretAvailable() {
+    std::lock_guard lock(State().mutex);
+    return !State().configuredPassword.empty() || ProbeSecret() != SecretState::Unavailable;
+}
+
+std::string SaveFileStore::SecretProblem() {
+    std::lock_guard lock(State().mutex);
+    if (!State().configuredPassword.empty() || ProbeSecret() != SecretState::Unavailable) {
+        return {};
+    }
+    return State().secretProblem;
+}
+
 void SaveFileStore::ConfigureDefaultPassword(std::string password) {
     std::lock_guard lock(State().mutex);
     Wipe(State().configuredPassword);
@@ -561,6 +658,8 @@ void SaveFileStore::ResetForTesting() {
     Wipe(state.configuredPassword);
     Wipe(state.secret);
     state.secretDir.clear();
+    state.secretProblem.clear();
+    state.loggedProblem.clear();
     for (auto& [id, key] : state.keys) {
         OPENSSL_cleanse(key.data(), key.size());
     }

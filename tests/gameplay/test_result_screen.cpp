@@ -40,7 +40,6 @@ protected:
     void TearDown() override {
         scene = {};
         runtime.reset();
-        ProfileManager::Hooks = {};
     }
 
     /// A fresh runtime with the catalogue and the result scene registered (not yet loaded).
@@ -48,7 +47,6 @@ protected:
     void Restart() {
         scene = {};
         runtime.reset();
-        ProfileManager::Hooks = {};
         fakes.ads = {};
         fakes.analytics = {};
         runtime = std::make_unique<testsupport::HeadlessRuntime>();

@@ -70,7 +70,6 @@ protected:
         UIMenuHomeController::IsTabSearchOpening = false;
         SongViewFlags::IsTabSearchEnable = false;
         SongViewFlags::IsSongCustomCover = false;
-        ProfileManager::Hooks = {};
     }
 
     void Restart(const std::vector<CatalogueEntry>& catalogue = DefaultCatalogue()) {

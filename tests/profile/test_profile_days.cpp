@@ -13,6 +13,7 @@
 #include "platform/runtime/World.h"
 #include "profile/ProfileManager.h"
 #include "tests/profile/ProfileTestSupport.h"
+#include "tests/support/FakeServices.h"
 #include "tests/support/Headless.h"
 
 namespace {
@@ -24,16 +25,15 @@ using profiletest::WriteSaved;
 class ProfileDaysTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ProfileManager::Hooks = {};
         profiletest::EnterHomeScene();
         wall = profiletest::FixWallClock();
         pm = ProfileManager::Instance();
     }
-    void TearDown() override { ProfileManager::Hooks = {}; }
     static std::string Ago(std::chrono::seconds before) {
         return (engine::DateTime::Now() - before).ToStorageText();
     }
 
+    testsupport::FakeServices fakes;
     testsupport::HeadlessRuntime runtime;
     std::shared_ptr<engine::ManualWallClock> wall;
     ProfileManager* pm = nullptr;
@@ -80,14 +80,11 @@ TEST_F(ProfileDaysTest, InitializeSetsTheThreeUserPropertiesInOneCallOnce) {
     saved.StarCollected = 12;
     saved.Level = 3;
     WriteSaved(ProfileManager::USER_DATA_FILE, engine::ToJsonText(saved));
-    std::vector<std::vector<std::pair<std::string, std::string>>> calls;
-    ProfileManager::Hooks.SetUserProperties =
-        [&](const std::vector<std::pair<std::string, std::string>>& set) { calls.push_back(set); };
     pm->Initialize();
     pm->Initialize();
-    ASSERT_EQ(calls.size(), 1u) << "later calls return at once";
-    EXPECT_EQ(calls[0], (std::vector<std::pair<std::string, std::string>>{
-                            {"retent_type", "3"}, {"days_played", "3"}, {"level", "3"}}));
+    ASSERT_EQ(fakes.analytics.Count("user_property"), 1) << "later calls return at once";
+    EXPECT_EQ(fakes.analytics.lines,
+              (std::vector<std::string>{"user_property retent_type=3 days_played=3 level=3"}));
 }
 
 }  // namespace

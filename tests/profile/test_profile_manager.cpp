@@ -5,12 +5,14 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "framework/CVEventID.h"
+#include "framework/CVSceneManager.h"
 #include "framework/EventDispatcher.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Engine.h"
@@ -21,6 +23,7 @@
 #include "profile/ProfileManager.h"
 #include "profile/UserProfileDatabase.h"
 #include "tests/profile/ProfileTestSupport.h"
+#include "tests/support/FakeServices.h"
 #include "tests/support/Headless.h"
 
 namespace {
@@ -37,14 +40,8 @@ constexpr std::string_view USER_DATA = ProfileManager::USER_DATA_FILE;
 /// Coin = 0 is saved first unless a test writes its own file before Start().
 class ProfileManagerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ProfileManager::Hooks = {};
-        profiletest::EnterHomeScene();
-    }
-    void TearDown() override {
-        engine::files::SetBeforeRenameHookForTesting(nullptr);
-        ProfileManager::Hooks = {};
-    }
+    void SetUp() override { profiletest::EnterHomeScene(); }
+    void TearDown() override { engine::files::SetBeforeRenameHookForTesting(nullptr); }
     ProfileManager* Start() {
         pm = ProfileManager::Instance();
         pm->Initialize();
@@ -72,6 +69,7 @@ protected:
         return found;
     }
 
+    testsupport::FakeServices fakes;
     testsupport::HeadlessRuntime runtime;
     testsupport::LogCapture log;
     ProfileManager* pm = nullptr;
@@ -187,7 +185,6 @@ TEST_F(ProfileManagerTest, WithoutASaveFileANewProfileIsCreatedAndWritten) {
 
 /// One runtime per table row: the home (2) and play (3) scenes registered, `scene` active.
 void BootScenes(int scene) {
-    ProfileManager::Hooks = {};
     engine::SceneManager::Register(2, "MenuHome", [] {});
     engine::SceneManager::Register(3, "MainGame", [] {});
     engine::World::Get().SwapScene(scene);
@@ -342,18 +339,21 @@ TEST_F(ProfileManagerTest, ARequestAfterAnEarlyFlushIsWrittenWhenTheIntervalEnds
 }
 
 TEST_F(ProfileManagerTest, SyncDataReplacesTheRecordSavesAndReloadsWhenAsked) {
-    int reloads = 0;
-    ProfileManager::Hooks.ReloadGame = [&] { ++reloads; };
+    // The game reload goes home through the loading scene.
+    engine::SceneManager::Register(SceneID::LoadingScene, "LoadingScene", [] {});
+    CVSceneManager* scenes = CVSceneManager::Instance();
     StartWithSavedProfile();
     runtime.Step();
     UserDataModel synced;
     synced.Coin = 40;
     pm->SyncData(synced, false);
-    EXPECT_EQ(reloads, 0);
+    EXPECT_NE(scenes->NewTargetScene, SceneID::MenuHome) << "no reload asked";
     runtime.Step(FRAMES_PAST_WRITE);
     EXPECT_EQ(SavedCoin(), 40);
     pm->OnSignOutFirebase();
-    EXPECT_EQ(reloads, 1);
+    EXPECT_EQ(scenes->NewTargetScene, SceneID::MenuHome);
+    runtime.Step();
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().buildIndex, SceneID::LoadingScene);
     EXPECT_EQ(pm->UserData, UserDataModel{});
 }
 
@@ -505,29 +505,80 @@ TEST_F(ProfileManagerTest, TheDocumentKeysAreTheFieldNamesInOrder) {
     EXPECT_EQ(engine::ToJson(UserDataModel{})["ListSongOwned"].dump(), "[]");
 }
 
+/// A purchase facade with a settable subscription flag.
+struct FakePurchases : services::IPurchases {
+    bool IsSubscription() const override { return subscribed; }
+    bool subscribed = false;
+};
+
+/// A game server with scripted account metadata that records the VIP flags sent.
+struct VipGameServer : testsupport::FakeGameServer {
+    std::map<std::string, std::string> GetUserMetadata() const override { return metadata; }
+    void UpdateVIPStatus(int isVIP) override { vipSent.push_back(isVIP); }
+    std::map<std::string, std::string> metadata;
+    std::vector<int> vipSent;
+};
+
 TEST_F(ProfileManagerTest, VIPListenersFollowEnableAndDisable) {
-    int updateStatus = 0;
-    int statusChanged = 0;
-    ProfileManager::Hooks.UpdateSubscriptionStatus = [&](const EventParam&) { ++updateStatus; };
-    ProfileManager::Hooks.UpdateVIPStatus = [&](const EventParam&) { ++statusChanged; };
+    FakePurchases purchases;
+    VipGameServer server;
+    services::ScopedService<services::IPurchases> purchaseService(purchases);
+    services::ScopedService<services::IGameServer> serverService(server);
     StartWithSavedProfile();
-    auto post = [] {
-        EventDispatcher::Instance()->PostEvent(CVEventID::VIPUpdateStatus);
-        EventDispatcher::Instance()->PostEvent(CVEventID::VIPStatusChanged);
+    auto post = [](CVEventID id) { EventDispatcher::Instance()->PostEvent(id); };
+
+    purchases.subscribed = true;
+    post(CVEventID::VIPUpdateStatus);
+    EXPECT_TRUE(pm->UserData.IsSubscription) << "event 11 copies the purchase facade's flag";
+    post(CVEventID::VIPStatusChanged);
+    EXPECT_EQ(server.vipSent, (std::vector<int>{1})) << "event 12 sends the VIP flag";
+
+    pm->SetEnabled(false);
+    purchases.subscribed = false;
+    post(CVEventID::VIPUpdateStatus);
+    post(CVEventID::VIPStatusChanged);
+    EXPECT_TRUE(pm->UserData.IsSubscription) << "no listener while disabled";
+    EXPECT_EQ(server.vipSent.size(), 1u);
+
+    pm->SetEnabled(true);
+    pm->SetEnabled(false);
+    pm->SetEnabled(true);
+    post(CVEventID::VIPUpdateStatus);
+    EXPECT_FALSE(pm->UserData.IsSubscription);
+    post(CVEventID::VIPStatusChanged);
+    EXPECT_EQ(server.vipSent, (std::vector<int>{1, 0})) << "exactly one listener after re-enabling";
+}
+
+TEST_F(ProfileManagerTest, TheVIPFlagIsSentOnlyWhenTheAccountMetadataDiffers) {
+    VipGameServer server;
+    services::ScopedService<services::IGameServer> serverService(server);
+    StartWithSavedProfile();
+    struct Row {
+        const char* name;
+        bool subscribed;
+        UserPremiumType tier;
+        std::map<std::string, std::string> metadata;
+        std::vector<int> sent;
     };
-    post();
-    EXPECT_EQ(updateStatus, 1);
-    EXPECT_EQ(statusChanged, 1);
-    pm->SetEnabled(false);
-    post();
-    EXPECT_EQ(updateStatus, 1) << "no listener while disabled";
-    EXPECT_EQ(statusChanged, 1);
-    pm->SetEnabled(true);
-    pm->SetEnabled(false);
-    pm->SetEnabled(true);
-    post();
-    EXPECT_EQ(updateStatus, 2) << "exactly one listener after re-enabling";
-    EXPECT_EQ(statusChanged, 2);
+    using T = UserPremiumType;
+    const std::vector<Row> rows = {
+        {"no account metadata", false, T::None, {}, {0}},
+        {"no is_vip member", false, T::Gold, {{"avatar_id", "3"}}, {1}},
+        {"subscriber already VIP", true, T::None, {{"is_vip", "1"}}, {}},
+        {"Silver tier not yet VIP", false, T::Silver, {{"is_vip", "0"}}, {1}},
+        {"VIP no longer", false, T::None, {{"is_vip", "1"}}, {0}},
+        {"an empty text counts as 0", false, T::None, {{"is_vip", ""}}, {}},
+        {"a text that is not a number", false, T::None, {{"is_vip", "yes"}}, {0}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        server.vipSent.clear();
+        server.metadata = row.metadata;
+        pm->UserData.IsSubscription = row.subscribed;
+        pm->UserData.PremiumType = row.tier;
+        pm->Nakama_UpdateVIPStatus();
+        EXPECT_EQ(server.vipSent, row.sent);
+    }
 }
 
 TEST_F(ProfileManagerTest, TutorialFlagsSaveOnlyWhenTheyChange) {

@@ -33,7 +33,6 @@ SongDataModel Song(int id, PriceType type) {
 class OwnershipTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ProfileManager::Hooks = {};
         UserProfileDatabase::ReloadForTesting();
         profiletest::EnterHomeScene();
         pm = ProfileManager::Instance();
@@ -54,7 +53,6 @@ protected:
             for (ListenerToken& token : tokens)
                 EventDispatcher::Instance()->RemoveListener(token);
         }
-        ProfileManager::Hooks = {};
     }
     SaveRequest SaveOf(const std::function<void()>& op) { return SaveRequestOf(runtime, *pm, op); }
     void SetPaidState(UserPremiumType tier, bool subscribed) {
@@ -113,7 +111,6 @@ TEST_F(OwnershipTest, ThemesAvatarsAndFramesByTier) {
     ASSERT_FALSE(db.GetAvatar(3)->IsFree());
     ASSERT_TRUE(db.GetFrame(0)->IsFree());
     ASSERT_FALSE(db.GetFrame(2)->IsFree());
-    ProfileManager::Hooks.IsThemeFree = [](int id) { return id == 0; };
     pm->UserData.AvatarUnlocked = {};
     pm->UserData.FrameUnlocked = {};
 
@@ -135,7 +132,8 @@ TEST_F(OwnershipTest, ThemesAvatarsAndFramesByTier) {
         SCOPED_TRACE(testing::Message()
                      << "tier " << static_cast<int>(row.tier) << " subscribed " << row.subscribed);
         SetPaidState(row.tier, row.subscribed);
-        EXPECT_TRUE(pm->IsThemeOwned(0));
+        // No theme is free by price: the first theme id is owned like any other.
+        EXPECT_EQ(pm->IsThemeOwned(0), row.paidTheme);
         EXPECT_EQ(pm->IsThemeOwned(5), row.paidTheme);
         EXPECT_TRUE(pm->IsAvatarUnlocked(0));
         EXPECT_EQ(pm->IsAvatarUnlocked(3), row.paidAvatar);
@@ -149,9 +147,7 @@ TEST_F(OwnershipTest, ThemesAvatarsAndFramesByTier) {
     EXPECT_TRUE(pm->IsThemeOwned(5));
     EXPECT_TRUE(pm->IsAvatarUnlocked(3));
     EXPECT_TRUE(pm->IsFrameUnlocked(2));
-
-    ProfileManager::Hooks.IsThemeFree = nullptr;
-    EXPECT_FALSE(pm->IsThemeOwned(0)) << "without the theme table no theme counts as free";
+    EXPECT_FALSE(pm->IsThemeOwned(0)) << "only the unlocked theme is owned";
 }
 
 TEST_F(OwnershipTest, SongUnlocksAppendOncePostTheSongAndSave) {

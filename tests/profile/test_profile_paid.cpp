@@ -20,6 +20,7 @@
 #include "profile/GameManager.h"
 #include "profile/ProfileManager.h"
 #include "tests/profile/ProfileTestSupport.h"
+#include "tests/support/FakeServices.h"
 #include "tests/support/Headless.h"
 
 namespace {
@@ -28,12 +29,28 @@ using namespace std::chrono_literals;
 using profiletest::SaveRequest;
 using profiletest::SaveRequestOf;
 
+/// Ads that also note each banner call, in order, in a shared call log.
+class RecordingAds : public testsupport::FakeAds {
+public:
+    explicit RecordingAds(std::vector<std::string>& calls) : m_calls(calls) {}
+    void HideBanner() override {
+        FakeAds::HideBanner();
+        m_calls.push_back("hide banner");
+    }
+    void DestroyBannerCollapsible() override {
+        FakeAds::DestroyBannerCollapsible();
+        m_calls.push_back("destroy collapsible");
+    }
+
+private:
+    std::vector<std::string>& m_calls;
+};
+
 /// A started profile manager on the home scene, a wall clock at 2026-05-10 12:00, and a log of
 /// the numbered events and ad-facade calls it makes.
 class ProfilePaidTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ProfileManager::Hooks = {};
         profiletest::EnterHomeScene();
         wall = profiletest::FixWallClock();
         pm = ProfileManager::Instance();
@@ -46,24 +63,24 @@ protected:
                 calls.push_back("event " + std::to_string(static_cast<int>(id)));
             }));
         }
-        ProfileManager::Hooks.HideBanner = [this] { calls.push_back("hide banner"); };
-        ProfileManager::Hooks.DestroyBannerCollapsible = [this] { calls.push_back("destroy collapsible"); };
     }
     void TearDown() override {
         if (EventDispatcher::HasInstance()) {
             for (ListenerToken& token : tokens)
                 EventDispatcher::Instance()->RemoveListener(token);
         }
-        ProfileManager::Hooks = {};
     }
     SaveRequest SaveOf(const std::function<void()>& op) { return SaveRequestOf(runtime, *pm, op); }
     static std::string DaysAgo(int days) { return engine::DateTime::Now().AddDays(-days).ToStorageText(); }
 
+    std::vector<std::string> calls;
+    testsupport::FakeServices fakes;
+    RecordingAds ads{calls};
+    services::ScopedService<services::IAds> adsService{ads};
     testsupport::HeadlessRuntime runtime;
     std::shared_ptr<engine::ManualWallClock> wall;
     ProfileManager* pm = nullptr;
     std::vector<ListenerToken> tokens;
-    std::vector<std::string> calls;
 };
 
 TEST_F(ProfilePaidTest, SettersStoreOnlyADifferentValueThenRequestTheirSave) {
@@ -174,17 +191,7 @@ TEST_F(ProfilePaidTest, ChangeRemoveAdsStatusSavesAsAskedAndPostsTheAdsEvent) {
 TEST_F(ProfilePaidTest, CoinEarnLogsThePlayersLevelAndSavesForced) {
     pm->UserData.Level = 6;
     pm->UserData.Coin = 10;
-    std::vector<std::string> logged;
-    ProfileManager::Hooks.LogCurrencyEarn = [&](std::string_view currency, int value, std::string_view source,
-                                                int level) {
-        logged.push_back(std::string(currency) + " " + std::to_string(value) + " " + std::string(source) +
-                         " " + std::to_string(level));
-    };
-    ProfileManager::Hooks.LogCurrencySpend = [&](std::string_view currency, int value, std::string_view item,
-                                                 int level) {
-        logged.push_back("spend " + std::string(currency) + " " + std::to_string(value) + " " +
-                         std::string(item) + " " + std::to_string(level));
-    };
+    fakes.analytics.lines.clear();
     EXPECT_EQ(SaveOf([&] { pm->CurrencyCoinEarn(50, ProfileManager::CURRENCY_ADS, 0); }),
               SaveRequest::Forced);
     EXPECT_EQ(pm->Coin(), 60);
@@ -192,8 +199,9 @@ TEST_F(ProfilePaidTest, CoinEarnLogsThePlayersLevelAndSavesForced) {
     // The balance is not compared with the spend.
     EXPECT_EQ(SaveOf([&] { pm->CurrencyCoinSpend(100, "hint", -1); }), SaveRequest::Forced);
     EXPECT_EQ(pm->Coin(), -35);
-    EXPECT_EQ(logged,
-              (std::vector<std::string>{"coin 50 ads 6", "coin 5 achievement 2", "spend coin 100 hint 6"}));
+    EXPECT_EQ(fakes.analytics.lines, (std::vector<std::string>{"earn coin=50 source=ads level=6",
+                                                               "earn coin=5 source=achievement level=2",
+                                                               "spend coin=100 item=hint level=6"}));
     EXPECT_EQ(calls, (std::vector<std::string>{"event 19", "event 19", "event 19"}));
 }
 
@@ -256,8 +264,7 @@ TEST_F(ProfilePaidTest, TheRatePromptNeedsStarsAndStopsAtTheRemoteMaximum) {
 }
 
 TEST_F(ProfilePaidTest, FirstWeekSongStartsAreCountedOnlyOnceArmed) {
-    std::vector<std::string> events;
-    ProfileManager::Hooks.LogEvent = [&](std::string_view name) { events.emplace_back(name); };
+    fakes.analytics.lines.clear();
     pm->UserData.FirstTimePlayGame = DaysAgo(2);
     pm->UserData.D7_LevelStartCount = 3;
     pm->OnLevelStart();
@@ -268,7 +275,7 @@ TEST_F(ProfilePaidTest, FirstWeekSongStartsAreCountedOnlyOnceArmed) {
     for (int i = 0; i < 7; ++i)
         pm->OnLevelStart();
     EXPECT_EQ(pm->UserData.D7_LevelStartCount, 10);
-    EXPECT_EQ(events, (std::vector<std::string>{"d7_level_count_5", "d7_level_count_10"}));
+    EXPECT_EQ(fakes.analytics.lines, (std::vector<std::string>{"d7_level_count_5", "d7_level_count_10"}));
     EXPECT_FALSE(pm->HasUnsavedChanges()) << "the count is written by the next save";
 
     pm->UserData.D7_LevelStartCount = CVGameConfig::Instance()->D7_LevelStartCheckPoint.back();

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "framework/EventDispatcher.h"
@@ -10,6 +9,7 @@
 #include "platform/runtime/World.h"
 #include "profile/ProfileManager.h"
 #include "tests/profile/ProfileTestSupport.h"
+#include "tests/support/FakeServices.h"
 #include "tests/support/Headless.h"
 
 namespace {
@@ -21,11 +21,6 @@ using profiletest::WriteSaved;
 class ProfileStarsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ProfileManager::Hooks = {};
-        ProfileManager::Hooks.SubmitAllTimeScore = [this] { ++submissions; };
-        ProfileManager::Hooks.LogStarPass = [this](int previous, int gain) {
-            starLogs.emplace_back(previous, gain);
-        };
         profiletest::EnterHomeScene();
         WriteSaved(ProfileManager::USER_DATA_FILE, "{}");
         pm = ProfileManager::Instance();
@@ -35,19 +30,27 @@ protected:
                                                               [this](const EventParam&) { ++starEvents; });
         runtime.Step();
     }
-    void TearDown() override { ProfileManager::Hooks = {}; }
     /// Writes what is waiting, so a later HasUnsavedChanges shows a new request.
     void Settle() {
         runtime.Step(13);
         ASSERT_FALSE(pm->HasUnsavedChanges());
     }
 
+    int Submissions() const { return fakes.gameServer.allTimeSubmissions; }
+    /// The star-pass reports, as "pass_star old=<total before> new=<gain>".
+    std::vector<std::string> StarLogs() const {
+        std::vector<std::string> found;
+        for (const std::string& line : fakes.analytics.lines)
+            if (line.rfind("pass_star", 0) == 0)
+                found.push_back(line);
+        return found;
+    }
+
+    testsupport::FakeServices fakes;
     testsupport::HeadlessRuntime runtime;
     ProfileManager* pm = nullptr;
     ListenerToken token;
     int starEvents = 0;
-    int submissions = 0;
-    std::vector<std::pair<int, int>> starLogs;
 };
 
 TEST_F(ProfileStarsTest, LevelThresholdAndBarFillFollowTheStarTotal) {
@@ -87,16 +90,12 @@ TEST_F(ProfileStarsTest, ANegativeStoredLevelReadsAsOne) {
 }
 
 TEST_F(ProfileStarsTest, SettingTheLevelSavesForcedAndSetsTheAnalyticsProperty) {
-    std::vector<std::pair<std::string, std::string>> properties;
-    ProfileManager::Hooks.SetUserProperties =
-        [&](const std::vector<std::pair<std::string, std::string>>& set) {
-            properties.insert(properties.end(), set.begin(), set.end());
-        };
+    fakes.analytics.lines.clear();
     engine::SceneManager::Register(3, "MainGame", [] {});
     engine::World::Get().SwapScene(3);
     runtime.Step();
     pm->SetLevel(7);
-    EXPECT_EQ(properties, (std::vector<std::pair<std::string, std::string>>{{"level", "7"}}));
+    EXPECT_EQ(fakes.analytics.lines, (std::vector<std::string>{"user_property level=7"}));
     runtime.Step(13);
     auto saved = SavedRecord<UserDataModel>(ProfileManager::USER_DATA_FILE);
     ASSERT_TRUE(saved);
@@ -110,8 +109,8 @@ TEST_F(ProfileStarsTest, AFirstResultOnASongCreatesItsEntryAndRaisesTheTotal) {
     EXPECT_EQ(pm->UserData.ListMusicData[0], (MuiscSongDataModel{42, 0, 2}));
     EXPECT_EQ(pm->User_StarCollected(), 2);
     EXPECT_EQ(starEvents, 1);
-    EXPECT_EQ(submissions, 1);
-    EXPECT_EQ(starLogs, (std::vector<std::pair<int, int>>{{0, 2}}));
+    EXPECT_EQ(Submissions(), 1);
+    EXPECT_EQ(StarLogs(), (std::vector<std::string>{"pass_star old=0 new=2"}));
     EXPECT_TRUE(pm->HasUnsavedChanges());
     runtime.Step(13);
     auto saved = SavedRecord<UserDataModel>(ProfileManager::USER_DATA_FILE);
@@ -128,11 +127,11 @@ TEST_F(ProfileStarsTest, RaisingASongAddsOnlyTheGainAndAZeroCountChangesNothing)
     EXPECT_EQ(pm->User_StarCollected(), 6);
     EXPECT_EQ(pm->Music_TotalStar(), 6);
     EXPECT_EQ(pm->Level(), 2);
-    EXPECT_EQ(starLogs.back(), (std::pair<int, int>{4, 2}));
-    const int submitted = submissions;
+    EXPECT_EQ(StarLogs().back(), "pass_star old=4 new=2");
+    const int submitted = Submissions();
     pm->Music_TakeStar(1, 0);
     EXPECT_EQ(pm->Music_GetStarTaked(1), 3);
-    EXPECT_EQ(submissions, submitted);
+    EXPECT_EQ(Submissions(), submitted);
     EXPECT_EQ(pm->Music_GetStarTaked(999), 0);
 }
 
@@ -140,8 +139,8 @@ TEST_F(ProfileStarsTest, AWorseStarCountNeverLowersTheBestOrTheTotal) {
     pm->Music_TakeStar(1, 3);
     pm->Music_TakeStar(2, 1);
     Settle();
-    const int submitted = submissions;
-    const size_t logged = starLogs.size();
+    const int submitted = Submissions();
+    const size_t logged = StarLogs().size();
     const int events = starEvents;
     for (int worse : {3, 2, 1, -1}) {
         SCOPED_TRACE(worse);
@@ -154,8 +153,8 @@ TEST_F(ProfileStarsTest, AWorseStarCountNeverLowersTheBestOrTheTotal) {
     EXPECT_EQ(pm->Music_GetStarTaked(3), 0);
     EXPECT_EQ(pm->UserData.ListMusicData.size(), 2u) << "a negative count creates no entry";
     EXPECT_EQ(pm->User_StarCollected(), 4);
-    EXPECT_EQ(submissions, submitted);
-    EXPECT_EQ(starLogs.size(), logged);
+    EXPECT_EQ(Submissions(), submitted);
+    EXPECT_EQ(StarLogs().size(), logged);
     EXPECT_EQ(starEvents, events);
     EXPECT_FALSE(pm->HasUnsavedChanges());
 }

@@ -46,7 +46,6 @@ std::vector<int> Range(int first, int last) {
 class SongQueryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ProfileManager::Hooks = {};
         profiletest::EnterHomeScene();
         wall = profiletest::FixWallClock();
         pm = ProfileManager::Instance();
@@ -58,7 +57,6 @@ protected:
     void TearDown() override {
         engine::Random::ResetSourceForTesting();
         gm->ResetAlbumsForTesting();
-        ProfileManager::Hooks = {};
     }
     void SetCatalogue(const std::vector<int>& ids, const std::vector<int>& freeIds) {
         gm->ListSong = {};

@@ -246,6 +246,11 @@ TEST_F(RecordTest, WrongTypeKeepsDefaultLoadsTheRestAndWarnsOnce) {
         {"f", "\"1.0\"", "float"},
         {"f", "null", "float"},
         {"f", "false", "float"},
+        {"f", "3.5e38", "float"},
+        {"f", "-1e300", "float"},
+        {"f", "1e400", "float"},
+        {"d", "1e400", "double"},
+        {"d", "-1e400", "double"},
         {"d", "{}", "double"},
         {"d", "\"2\"", "double"},
         {"s", "5", "string"},
@@ -295,7 +300,9 @@ TEST_F(RecordTest, AcceptedNumbersConvertToTheFieldType) {
         {R"({"u32": 4294967295})", [](Scalars& s) { s.u32 = 4294967295u; }},
         {R"({"f": 3})", [](Scalars& s) { s.f = 3.0f; }},
         {R"({"f": 0.1})", [](Scalars& s) { s.f = 0.1f; }},
-        {R"({"f": -1e300})", [](Scalars& s) { s.f = -std::numeric_limits<float>::infinity(); }},
+        {R"({"f": 3.4028234e38})", [](Scalars& s) { s.f = std::numeric_limits<float>::max(); }},
+        {R"({"f": 1e-50})", [](Scalars& s) { s.f = 0.0f; }},
+        {R"({"d": -1.7e308})", [](Scalars& s) { s.d = -1.7e308; }},
         {R"({"d": 18446744073709551615})", [](Scalars& s) { s.d = 18446744073709551615.0; }},
         {R"({"mood": -2})", [](Scalars& s) { s.mood = Mood::Angry; }},
         {R"({"mood": 0.0})", [](Scalars& s) { s.mood = Mood::Calm; }},
@@ -420,6 +427,41 @@ TEST_F(RecordTest, BadElementsAreSkippedOneWarningEach) {
         }
         EXPECT_TRUE(found) << "no warning with: " << part;
     }
+}
+
+struct Measures {
+    double peak = 2.5;
+    std::optional<float> gain;
+    std::vector<double> samples;
+    std::map<std::string, float> byLane;
+};
+ENGINE_RECORD(Measures, peak, gain, samples, byLane)
+
+TEST_F(RecordTest, NumbersBeyondTheRangeAreRefusedAtAnyDepthAndNeverWrittenBack) {
+    Measures out;
+    ASSERT_TRUE(engine::FromJsonText(R"({"peak": 1e400, "gain": -4e38, "samples": [1.5, -1e999, 2],
+                                         "byLane": {"a": 1e39, "b": 0.5}})",
+                                     out, "measures.json"));
+    EXPECT_EQ(out.peak, 2.5);
+    EXPECT_FALSE(out.gain.has_value());
+    EXPECT_EQ(out.samples, (std::vector<double>{1.5, 2.0}));
+    EXPECT_EQ(out.byLane, (std::map<std::string, float>{{"b", 0.5f}}));
+    const char* expected[] = {
+        "\"peak\" expected double, got number out of range; default kept",
+        "\"gain\" expected float or null, got number -4e+38; default kept",
+        "\"samples[1]\" expected double, got number out of range; element skipped",
+        "\"byLane[\"a\"]\" expected float, got number 1e+39; entry skipped",
+    };
+    EXPECT_EQ(warnings.size(), std::size(expected));
+    for (const char* part : expected) {
+        bool found = false;
+        for (const std::string& line : warnings) {
+            found = found || (Contains(line, part) && Contains(line, "measures.json"));
+        }
+        EXPECT_TRUE(found) << "no warning with: " << part;
+    }
+    // What is written back holds the kept values, not nulls in place of infinities.
+    EXPECT_EQ(engine::ToJsonText(out), R"({"peak":2.5,"gain":null,"samples":[1.5,2.0],"byLane":{"b":0.5}})");
 }
 
 TEST_F(RecordTest, OutputFollowsDeclarationOrder) {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/storage/SaveFileCodec.h"
 #include "platform/storage/SaveFileStore.h"
@@ -302,7 +304,7 @@ TEST_F(SaveFileStoreTest, ExposedOrDamagedSecretIsHandledSafely) {
     SaveFileStore::ResetForTesting();
     ClearLog();
     const std::string saved = ReadBytes(PathIn("user_data"));
-    EXPECT_EQ(SaveFileStore::Load("MyData", "user_data", AES).status, LoadStatus::IoError);
+    EXPECT_EQ(SaveFileStore::Load("MyData", "user_data", AES).status, LoadStatus::SecretUnavailable);
     EXPECT_FALSE(SaveFileStore::Save("MyData", "w", "user_data", AES));
     EXPECT_FALSE(SaveFileStore::Save("MyData", "w", "new_file", AES));
     EXPECT_EQ(ReadBytes(secretPath), "short");
@@ -313,6 +315,77 @@ TEST_F(SaveFileStoreTest, ExposedOrDamagedSecretIsHandledSafely) {
     WriteBytes(secretPath, secret);
     SaveFileStore::ResetForTesting();
     EXPECT_EQ(SaveFileStore::Load("MyData", "user_data", AES).value, "v");
+}
+
+TEST_F(SaveFileStoreTest, UnusableSecretDisablesSavesWithoutTouchingAnyFile) {
+    const fs::path secretPath = PathIn(".savekey");
+    const struct {
+        const char* name;
+        std::function<void()> damage;
+    } cases[] = {
+        {"too short", [&] { WriteBytes(secretPath, "short"); }},
+        {"too long", [&] { WriteBytes(secretPath, std::string(65, 'a')); }},
+        {"not hex", [&] { WriteBytes(secretPath, std::string(63, 'a') + "g\n"); }},
+        {"empty", [&] { WriteBytes(secretPath, ""); }},
+        {"a folder",
+         [&] {
+             fs::create_directory(secretPath);
+             WriteBytes(secretPath / "inside", "x");
+         }},
+        {"a link to nothing", [&] { fs::create_symlink(m_dir / "gone", secretPath); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+        SaveFileStore::ResetForTesting();
+        ASSERT_TRUE(SaveFileStore::Save("MyData", "progress", "user_data", AES));
+        ASSERT_TRUE(SaveFileStore::Save("MyData", "plain", "plain_file", PLAIN));
+        const std::string secret = ReadBytes(secretPath);
+        const std::string saved = ReadBytes(PathIn("user_data"));
+        fs::remove(secretPath);
+        c.damage();
+
+        // A new start with the damaged secret.
+        SaveFileStore::ResetForTesting();
+        ClearLog();
+        std::vector<std::string> before = ListDir();
+        std::sort(before.begin(), before.end());
+        EXPECT_TRUE(SaveFileStore::FileExists("user_data", AES));
+        EXPECT_EQ(SaveFileStore::Load("MyData", "user_data", AES).status, LoadStatus::SecretUnavailable);
+        EXPECT_FALSE(SaveFileStore::KeyExists("MyData", "user_data", AES));
+        EXPECT_EQ(SaveFileStore::Load("MyData", "never_saved", AES).status, LoadStatus::MissingFile);
+        EXPECT_FALSE(SaveFileStore::IsSecretAvailable());
+        const std::string problem = SaveFileStore::SecretProblem();
+        EXPECT_NE(problem.find(".savekey"), std::string::npos) << problem;
+        EXPECT_NE(problem.find("disabled until it is restored"), std::string::npos) << problem;
+        EXPECT_FALSE(SaveFileStore::Save("MyData", "empty profile", "user_data", AES));
+        EXPECT_FALSE(SaveFileStore::Save("MyData", "w", "new_file", AES));
+        EXPECT_FALSE(SaveFileStore::DeleteKey("MyData", "user_data", AES));
+        EXPECT_FALSE(SaveFileStore::DeleteFile("user_data", AES));
+        std::vector<std::string> after = ListDir();
+        std::sort(after.begin(), after.end());
+        EXPECT_EQ(after, before) << "nothing created, replaced or removed";
+        EXPECT_EQ(ReadBytes(PathIn("user_data")), saved);
+        EXPECT_EQ(CountLogged(LogLevel::Error), 5) << "the secret once, then each refused change";
+        EXPECT_FALSE(LogContains(secret.substr(0, 16)));
+
+        // Files that do not need the secret are unaffected.
+        EXPECT_EQ(SaveFileStore::Load("MyData", "plain_file", PLAIN).value, "plain");
+        EXPECT_TRUE(SaveFileStore::Save("MyData", "sealed", "own_password", WithPassword("pw")));
+        EXPECT_EQ(SaveFileStore::Load("MyData", "own_password", WithPassword("pw")).value, "sealed");
+
+        // The secret restored during the run, or before the next start: everything as it was.
+        fs::remove_all(secretPath);
+        WriteBytes(secretPath, secret);
+        EXPECT_TRUE(SaveFileStore::IsSecretAvailable());
+        EXPECT_EQ(SaveFileStore::SecretProblem(), "");
+        EXPECT_EQ(SaveFileStore::Load("MyData", "user_data", AES).value, "progress");
+        SaveFileStore::ResetForTesting();
+        EXPECT_EQ(SaveFileStore::Load("MyData", "user_data", AES).value, "progress");
+        EXPECT_TRUE(SaveFileStore::Save("MyData", "next", "user_data", AES));
+        EXPECT_EQ(ReadBytes(secretPath), secret);
+    }
 }
 
 TEST_F(SaveFileStoreTest, NeverOverwritesAFileItCannotOpen) {
