@@ -40,6 +40,8 @@ struct StoreState {
     std::string secretProblem;
     /// The last problem written to the log, so a broken secret is reported once, not per call.
     std::string loggedProblem;
+    /// The data folder whose secret temporaries were swept.
+    fs::path sweptDir;
     /// Derived keys by salt followed by password (the salt has a fixed size, so the id is unique).
     std::unordered_map<std::string, SaveFileCodec::Key> keys;
 };
@@ -195,7 +197,9 @@ std::optional<std::string> CreateSecret(const fs::path& dir, const fs::path& fil
     fs::create_directories(dir, ec);
     unsigned char tag[8];
     SaveFileCodec::RandomBytes(tag, sizeof tag);
-    std::string tempName = Concat(std::string(SaveFileStore::SECRET_FILE_NAME), ".new.", ::getpid(), ".");
+    // Named as files::WriteFileAtomic names its temporaries, so the same sweep removes it when
+    // a process dies before placing it.
+    std::string tempName = Concat(std::string(SaveFileStore::SECRET_FILE_NAME), ".tmp.", ::getpid(), ".");
     for (unsigned char b : tag) {
         tempName += HEX[b >> 4];
         tempName += HEX[b & 0xf];
@@ -290,6 +294,18 @@ SecretState ProbeSecret() {
         Log::Error(TAG, state.secretProblem);
     }
     return SecretState::Unavailable;
+}
+
+/// Once per data folder: removes the temporaries of secret creations killed before they were
+/// placed. Such a secret sealed nothing, so this is safe even while the secret is unusable.
+/// Caller holds the lock.
+void SweepSecretTemporaries() {
+    StoreState& state = State();
+    if (state.sweptDir == Paths::DataDir()) {
+        return;
+    }
+    state.sweptDir = Paths::DataDir();
+    files::RemoveStaleTemporaries(SecretPath());
 }
 
 /// Outcome of looking up the password of a call.
@@ -519,6 +535,7 @@ std::string_view ToString(LoadStatus status) {
 bool SaveFileStore::Save(std::string_view key, std::string_view value, std::string_view file,
                          const SaveSettings& settings) {
     std::lock_guard lock(State().mutex);
+    SweepSecretTemporaries();
     const std::optional<fs::path> path = ResolvePath(file, settings);
     if (!path) {
         return false;
@@ -539,6 +556,7 @@ bool SaveFileStore::Save(std::string_view key, std::string_view value, std::stri
 
 LoadResult SaveFileStore::Load(std::string_view key, std::string_view file, const SaveSettings& settings) {
     std::lock_guard lock(State().mutex);
+    SweepSecretTemporaries();
     LoadResult result;
     const std::optional<fs::path> path = ResolvePath(file, settings);
     if (!path) {
@@ -577,6 +595,7 @@ bool SaveFileStore::FileExists(std::string_view file, const SaveSettings& settin
 
 bool SaveFileStore::DeleteFile(std::string_view file, const SaveSettings& settings) {
     std::lock_guard lock(State().mutex);
+    SweepSecretTemporaries();
     const std::optional<fs::path> path = ResolvePath(file, settings);
     if (!path) {
         return false;
@@ -605,6 +624,7 @@ bool SaveFileStore::DeleteFile(std::string_view file, const SaveSettings& settin
 
 bool SaveFileStore::DeleteKey(std::string_view key, std::string_view file, const SaveSettings& settings) {
     std::lock_guard lock(State().mutex);
+    SweepSecretTemporaries();
     const std::optional<fs::path> path = ResolvePath(file, settings);
     if (!path) {
         return false;
@@ -660,6 +680,7 @@ void SaveFileStore::ResetForTesting() {
     state.secretDir.clear();
     state.secretProblem.clear();
     state.loggedProblem.clear();
+    state.sweptDir.clear();
     for (auto& [id, key] : state.keys) {
         OPENSSL_cleanse(key.data(), key.size());
     }
