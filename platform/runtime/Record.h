@@ -303,7 +303,6 @@ bool ReadFloating(const J& j, V& out) {
     return true;
 }
 
-
 template <class J, IsRecord T>
 void ReadFields(const J& j, T& out, const ReadScope& scope, const JsonPath* path);
 
@@ -707,7 +706,8 @@ std::optional<nlohmann::json> ParseJson(std::string_view text, std::string* erro
 /// is parsed into nlohmann::json (objects as sorted maps, which stay fast for large maps), so
 /// a JSON-valued field read this way holds its object keys in sorted order.
 template <IsRecord T>
-bool FromJsonText(std::string_view text, T& out, std::string_view context = {}, ReadReport* report = nullptr) {
+bool FromJsonText(std::string_view text, T& out, std::string_view context = {},
+                  ReadReport* report = nullptr) {
     std::string error;
     std::optional<nlohmann::json> document = ParseJson(text, &error);
     if (!document) {

@@ -287,8 +287,7 @@ SecretState ProbeSecret() {
             break;
     }
     // Not replaced: saves sealed with the old secret open again once it is restored.
-    state.secretProblem =
-        Concat(problem, "; encrypted saves are disabled until it is restored");
+    state.secretProblem = Concat(problem, "; encrypted saves are disabled until it is restored");
     if (state.loggedProblem != state.secretProblem) {
         state.loggedProblem = state.secretProblem;
         Log::Error(TAG, state.secretProblem);
@@ -310,7 +309,7 @@ void SweepSecretTemporaries() {
 
 /// Outcome of looking up the password of a call.
 struct Password {
-    const std::string* text = nullptr;       ///< null when no password can be had
+    const std::string* text = nullptr;         ///< null when no password can be had
     LoadStatus failure = LoadStatus::IoError;  ///< why, when text is null
 };
 

@@ -408,8 +408,9 @@ TEST_F(RecordTest, BadElementsAreSkippedOneWarningEach) {
     EXPECT_EQ(out.moods, (std::vector<Mood>{Mood::Happy}));
     EXPECT_FALSE(out.none.has_value());
     EXPECT_EQ(out.root, (Leaf{"root", 1}));  // the field's own default, not Leaf{}
-    EXPECT_EQ(report.refused, (std::vector<std::string>{"root", "leaves[1]", "leaves[2].weight", "byName[\"two\"]",
-                                                        "byId[\"8\"]", "byId[\"x\"]", "none", "pos[1]", "moods[1]"}));
+    EXPECT_EQ(report.refused,
+              (std::vector<std::string>{"root", "leaves[1]", "leaves[2].weight", "byName[\"two\"]",
+                                        "byId[\"8\"]", "byId[\"x\"]", "none", "pos[1]", "moods[1]"}));
     EXPECT_EQ(report.outOfRange, std::vector<std::string>{}) << "every value here has the wrong type";
 
     const char* expected[] = {

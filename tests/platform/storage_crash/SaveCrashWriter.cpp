@@ -45,7 +45,8 @@ int main(int argc, char** argv) {
         engine::PlayerPrefs::SetString(PREF_PAYLOAD, PrefsPayload(generation));
         engine::PlayerPrefs::SetFloat(PREF_HALF, Half(generation));
         if (!engine::PlayerPrefs::Save()) {
-            std::fprintf(stderr, "preferences of generation %lld failed\n", static_cast<long long>(generation));
+            std::fprintf(stderr, "preferences of generation %lld failed\n",
+                         static_cast<long long>(generation));
             return 2;
         }
         std::printf("%lld\n", static_cast<long long>(generation));

@@ -265,9 +265,10 @@ TEST_F(SaveCrashTest, EveryKillLeavesTheOldOrTheNewGenerationAndNoTemporary) {
         prefsBefore = *found.prefs;
     }
     const int64_t onDisk = std::max(storeBefore, prefsBefore);
-    std::printf("save crash test: %lld generations written; %d kills fell between the two writes "
-                "of a generation\n",
-                static_cast<long long>(onDisk), caughtBetween);
+    std::printf(
+        "save crash test: %lld generations written; %d kills fell between the two writes "
+        "of a generation\n",
+        static_cast<long long>(onDisk), caughtBetween);
     // Otherwise the kills never reached the writes and the checks above proved nothing.
     EXPECT_GT(onDisk, 0);
     EXPECT_GT(caughtBetween, 0);
