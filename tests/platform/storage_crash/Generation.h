@@ -26,14 +26,14 @@ inline std::string Payload(int64_t generation, std::size_t bytes) {
     return text;
 }
 
-/// The save-file value: 48 KiB on even generations, 300 bytes on odd ones.
+/// The save-file value: 16 KiB on even generations, 300 bytes on odd ones.
 inline std::string StorePayload(int64_t generation) {
-    return Payload(generation, generation % 2 == 0 ? 48 * 1024 : 300);
+    return Payload(generation, generation % 2 == 0 ? 16 * 1024 : 300);
 }
 
-/// The text preference: 8 KiB on odd generations, 100 bytes on even ones.
+/// The text preference: 4 KiB on odd generations, 100 bytes on even ones.
 inline std::string PrefsPayload(int64_t generation) {
-    return Payload(generation, generation % 2 != 0 ? 8 * 1024 : 100);
+    return Payload(generation, generation % 2 != 0 ? 4 * 1024 : 100);
 }
 
 /// The float preference (exact for every generation the test reaches).

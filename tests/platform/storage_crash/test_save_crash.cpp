@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,9 +35,16 @@ namespace fs = std::filesystem;
 using namespace save_crash;
 using namespace std::chrono_literals;
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int DEFAULT_KILLS = 150;  // every start and check costs four to five times more there
+#else
 constexpr int DEFAULT_KILLS = 300;
-/// Longest wait after the writer is ready before it is killed; a few generations fit in it.
-constexpr auto MAX_KILL_DELAY = 40ms;
+#endif
+/// A kill waits for 0..MAX_WHOLE_GENERATIONS generations to be reported, then up to one and a
+/// half generations more (by the pace measured so far), so it lands inside a write however
+/// fast or slow the machine (or the sanitizer build) is.
+constexpr int MAX_WHOLE_GENERATIONS = 2;
+constexpr double FIRST_GENERATION_GUESS_US = 20000.0;
 /// Some kills land during start-up instead (secret creation, the first open and its sweep).
 constexpr int EARLY_KILL_ONE_IN = 8;
 constexpr auto MAX_EARLY_DELAY = 15ms;
@@ -55,15 +63,18 @@ public:
         if (::pipe(fds) != 0)
             return;
         const std::string from = std::to_string(lastOnDisk);
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::dup2(fds[1], STDOUT_FILENO);
-            ::close(fds[0]);
-            ::close(fds[1]);
-            ::execl(VELOURIN_SAVE_CRASH_WRITER, VELOURIN_SAVE_CRASH_WRITER, dir.c_str(), from.c_str(),
-                    static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
+        // posix_spawn rather than fork: a sanitizer build's parent maps so much memory that
+        // copying its page tables would dominate the run.
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        posix_spawn_file_actions_addclose(&actions, fds[1]);
+        char* const argv[] = {const_cast<char*>(VELOURIN_SAVE_CRASH_WRITER), const_cast<char*>(dir.c_str()),
+                              const_cast<char*>(from.c_str()), nullptr};
+        if (::posix_spawn(&m_pid, VELOURIN_SAVE_CRASH_WRITER, &actions, nullptr, argv, environ) != 0)
+            m_pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
         ::close(fds[1]);
         m_fd = fds[0];
     }
@@ -80,10 +91,11 @@ public:
 
     bool started() const { return m_pid > 0 && m_fd >= 0; }
 
-    /// Waits for "ready"; false when the writer ended or the time ran out first.
-    bool WaitReady() {
+    /// Waits for "ready" and then for `generations` reports; false when the writer ended or
+    /// the time ran out first. Records when each report arrived.
+    bool WaitFor(int generations) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(READY_TIMEOUT_MS);
-        while (m_output.find("ready\n") == std::string::npos) {
+        while (m_output.find("ready\n") == std::string::npos || Reports() < generations) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                 deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0)
@@ -91,8 +103,20 @@ public:
             pollfd p{m_fd, POLLIN, 0};
             if (::poll(&p, 1, static_cast<int>(left.count())) <= 0 || !ReadSome())
                 return false;
+            const int reports = Reports();
+            while (static_cast<int>(m_reportTimes.size()) < reports)
+                m_reportTimes.push_back(std::chrono::steady_clock::now());
         }
         return true;
+    }
+
+    /// Times between consecutive reports seen while waiting, in microseconds.
+    std::vector<double> Paces() const {
+        std::vector<double> paces;
+        for (std::size_t i = 1; i < m_reportTimes.size(); ++i)
+            paces.push_back(
+                std::chrono::duration<double, std::micro>(m_reportTimes[i] - m_reportTimes[i - 1]).count());
+        return paces;
     }
 
     /// SIGKILL, reaped, and the rest of its output read. Returns the wait status.
@@ -119,6 +143,14 @@ public:
     }
 
 private:
+    int Reports() const {
+        int count = 0;
+        std::size_t start = 0;
+        for (std::size_t end; (end = m_output.find('\n', start)) != std::string::npos; start = end + 1)
+            count += m_output.compare(start, end - start, "ready") != 0 ? 1 : 0;
+        return count;
+    }
+
     bool ReadSome() {
         char buffer[4096];
         const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
@@ -132,6 +164,7 @@ private:
     int m_fd = -1;
     bool m_reaped = false;
     std::string m_output;
+    std::vector<std::chrono::steady_clock::time_point> m_reportTimes;
 };
 
 /// What a fresh start of the game finds: the generation of each store, nullopt when what
@@ -223,25 +256,31 @@ TEST_F(SaveCrashTest, EveryKillLeavesTheOldOrTheNewGenerationAndNoTemporary) {
     int64_t storeBefore = 0;
     int64_t prefsBefore = 0;
     int caughtBetween = 0;  // kills after the save file took a generation the writer had not reported
+    double pace = FIRST_GENERATION_GUESS_US;  // time one generation takes, in microseconds
     for (int kill = 0; kill < kills; ++kill) {
         SCOPED_TRACE("kill " + std::to_string(kill) + ", seed " + std::to_string(seed));
         const bool early = random() % EARLY_KILL_ONE_IN == 0;
-        const auto delay = std::chrono::microseconds(
-            random() % static_cast<uint64_t>(
-                           std::chrono::microseconds(early ? MAX_EARLY_DELAY : MAX_KILL_DELAY).count() + 1));
+        const int whole = static_cast<int>(random() % (MAX_WHOLE_GENERATIONS + 1));
+        const double fraction = std::uniform_real_distribution<double>(0.0, 1.5)(random);
+        const auto earlyDelay = std::chrono::microseconds(
+            random() % static_cast<uint64_t>(std::chrono::microseconds(MAX_EARLY_DELAY).count() + 1));
         const int64_t from = std::max(storeBefore, prefsBefore);
         std::optional<int64_t> reported;
         {
             Writer writer(m_dir, from);
             ASSERT_TRUE(writer.started());
-            if (!early) {
-                ASSERT_TRUE(writer.WaitReady()) << "the writer did not start";
+            if (early) {
+                std::this_thread::sleep_for(earlyDelay);
+            } else {
+                ASSERT_TRUE(writer.WaitFor(whole)) << "the writer did not start or stopped reporting";
+                std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int64_t>(fraction * pace)));
             }
-            std::this_thread::sleep_for(delay);
             const int status = writer.Kill();
             ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
                 << "the writer ended on its own (status " << status << ")";
             reported = writer.LastReported();
+            for (double observed : writer.Paces())
+                pace = 0.8 * pace + 0.2 * observed;
         }
 
         const Found found = Reopen();
