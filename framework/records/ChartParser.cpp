@@ -49,7 +49,19 @@ ChartParseResult ChartParser::Parse(std::string_view text) {
     }
 
     ChartParseResult result;
-    engine::FromJson(document, result.chart, "LevelLoader chart");
+    engine::ReadReport report;
+    engine::FromJson(document, result.chart, "LevelLoader chart", &report);
+    if (!report.outOfRange.empty()) {
+        // A number the chart cannot hold leaves a tile nowhere: the chart is not playable.
+        // "eventList[3].StartTime" reads as "event 3 has StartTime".
+        const std::string& where = report.outOfRange.front();
+        const std::size_t close = where.find("].");
+        if (where.rfind("eventList[", 0) == 0 && close != std::string::npos) {
+            return Reject(engine::Concat("event ", where.substr(10, close - 10), " has ", where.substr(close + 2),
+                                         " beyond the range of a float"));
+        }
+        return Reject(engine::Concat(where, " must be a number within the range of a float"));
+    }
     SongMusicDataModel& chart = result.chart;
 
     const float d = chart.DurationNote;

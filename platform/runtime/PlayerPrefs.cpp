@@ -7,8 +7,8 @@
 #include <limits>
 #include <map>
 #include <mutex>
-#include <optional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <variant>
 
 #include "platform/runtime/Files.h"

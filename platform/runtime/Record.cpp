@@ -114,14 +114,25 @@ std::string PathText(const JsonPath* path) {
 }
 
 void WarnValue(const ReadScope& scope, const JsonPath* path, std::string_view expected, std::string_view got,
-               std::string_view outcome) {
-    Log::Warning(TAG, Concat(Where(scope), ": field \"", PathText(path), "\" expected ", expected, ", got ",
-                             got, "; ", outcome));
+               std::string_view outcome, bool numberOutOfRange) {
+    const std::string where = PathText(path);
+    Log::Warning(TAG, Concat(Where(scope), ": field \"", where, "\" expected ", expected, ", got ", got, "; ",
+                             outcome));
+    if (scope.report != nullptr) {
+        scope.report->refused.push_back(where);
+        if (numberOutOfRange) {
+            scope.report->outOfRange.push_back(where);
+        }
+    }
 }
 
 void WarnMapKey(const ReadScope& scope, const JsonPath* path, std::string_view key) {
-    Log::Warning(TAG, Concat(Where(scope), ": field \"", PathText(path), "\" has key \"", key,
+    const std::string where = PathText(path);
+    Log::Warning(TAG, Concat(Where(scope), ": field \"", where, "\" has key \"", key,
                              "\", expected an integer key; entry skipped"));
+    if (scope.report != nullptr) {
+        scope.report->refused.push_back(Concat(where, "[\"", key, "\"]"));
+    }
 }
 
 void WarnDocument(const ReadScope& scope, std::string_view problem) {

@@ -169,15 +169,31 @@ struct JsonPath {
     std::size_t index = 0;
 };
 
-/// What the reader is loading, for the warning lines.
+}  // namespace detail
+
+/// What FromJson left out: the path of every value it refused ("eventList[0].StartTime",
+/// "byId[\"x\"]"), in the order they were read, each also logged as a warning. A caller that
+/// cannot use a record with a value missing (a chart) rejects it when these are not empty.
+struct ReadReport {
+    /// Every value refused: of the wrong type, out of range, or a map key that is not a number.
+    std::vector<std::string> refused;
+    /// Those of `refused` that were numbers a numeric field cannot hold (beyond its range, or a
+    /// fraction for an integer field); wrong-typed values are not listed here.
+    std::vector<std::string> outOfRange;
+};
+
+namespace detail {
+
+/// What the reader is loading, for the warning lines, and where refusals are listed.
 struct ReadScope {
     std::string_view context;
     std::string_view record;
+    ReadReport* report = nullptr;
 };
 
 std::string PathText(const JsonPath* path);
 void WarnValue(const ReadScope& scope, const JsonPath* path, std::string_view expected, std::string_view got,
-               std::string_view outcome);
+               std::string_view outcome, bool numberOutOfRange = false);
 void WarnMapKey(const ReadScope& scope, const JsonPath* path, std::string_view key);
 void WarnDocument(const ReadScope& scope, std::string_view problem);
 
@@ -287,9 +303,24 @@ bool ReadFloating(const J& j, V& out) {
     return true;
 }
 
-
 template <class J, IsRecord T>
 void ReadFields(const J& j, T& out, const ReadScope& scope, const JsonPath* path);
+
+/// True for the field types that hold numbers (optional ones included), bool excepted.
+template <class V>
+constexpr bool IsNumericField() {
+    if constexpr (OptionalTraits<V>::value) {
+        return IsNumericField<typename OptionalTraits<V>::Element>();
+    } else {
+        return std::is_enum_v<V> || (std::is_arithmetic_v<V> && !std::is_same_v<V, bool>);
+    }
+}
+
+/// Logs (and reports) that j was refused for a field of type V.
+template <class V, class J>
+void Refuse(const ReadScope& scope, const JsonPath* path, const J& j, std::string_view outcome) {
+    WarnValue(scope, path, TypeName<V>(), DescribeJson(j), outcome, IsNumericField<V>() && j.is_number());
+}
 
 /// Reads j into out. Returns false, with out unchanged, when j has the wrong type for V; the
 /// caller writes the warning, since only it knows what happens next (default kept, element
@@ -343,7 +374,7 @@ bool ReadValue(const J& j, V& out, const ReadScope& scope, const JsonPath* path)
             if (ReadValue(item, element, scope, &child)) {
                 result.push_back(std::move(element));
             } else {
-                WarnValue(scope, &child, TypeName<X>(), DescribeJson(item), "element skipped");
+                Refuse<X>(scope, &child, item, "element skipped");
             }
         }
         out = std::move(result);
@@ -360,7 +391,7 @@ bool ReadValue(const J& j, V& out, const ReadScope& scope, const JsonPath* path)
             if (ReadValue(j[i], element, scope, &child)) {
                 out[i] = std::move(element);
             } else {
-                WarnValue(scope, &child, TypeName<X>(), DescribeJson(j[i]), "element default kept");
+                Refuse<X>(scope, &child, j[i], "element default kept");
             }
         }
         return true;
@@ -389,7 +420,7 @@ bool ReadValue(const J& j, V& out, const ReadScope& scope, const JsonPath* path)
             if (ReadValue(it.value(), element, scope, &child)) {
                 result.insert_or_assign(std::move(key), std::move(element));
             } else {
-                WarnValue(scope, &child, TypeName<X>(), DescribeJson(it.value()), "entry skipped");
+                Refuse<X>(scope, &child, it.value(), "entry skipped");
             }
         }
         out = std::move(result);
@@ -422,7 +453,7 @@ void ReadMember(const J& j, T& out, const RecordField<T, M>& field, const ReadSc
     }
     const JsonPath child{path, JsonPath::Step::Field, field.name, 0};
     if (!ReadValue(*it, out.*(field.member), scope, &child)) {
-        WarnValue(scope, &child, TypeName<M>(), DescribeJson(*it), "default kept");
+        Refuse<M>(scope, &child, *it, "default kept");
     }
 }
 
@@ -648,10 +679,11 @@ std::string ToJsonText(const T& record, int indent = -1) {
 /// becomes the record's defaults overlaid with the document's values, following the rules at
 /// the top of this file. `context` names the document in warnings (the record's name when
 /// empty). Returns false, logs, and leaves `out` unchanged only when `j` is not an object.
+/// With `report`, the paths of the values refused are added to it.
 template <IsRecord T, class J>
 requires detail::IS_BASIC_JSON<J>
-bool FromJson(const J& j, T& out, std::string_view context = {}) {
-    const detail::ReadScope scope{context, detail::NameOf<T>()};
+bool FromJson(const J& j, T& out, std::string_view context = {}, ReadReport* report = nullptr) {
+    const detail::ReadScope scope{context, detail::NameOf<T>(), report};
     if (!j.is_object()) {
         detail::WarnDocument(scope, std::string("expected a JSON object, got ") + j.type_name());
         return false;
@@ -674,14 +706,15 @@ std::optional<nlohmann::json> ParseJson(std::string_view text, std::string* erro
 /// is parsed into nlohmann::json (objects as sorted maps, which stay fast for large maps), so
 /// a JSON-valued field read this way holds its object keys in sorted order.
 template <IsRecord T>
-bool FromJsonText(std::string_view text, T& out, std::string_view context = {}) {
+bool FromJsonText(std::string_view text, T& out, std::string_view context = {},
+                  ReadReport* report = nullptr) {
     std::string error;
     std::optional<nlohmann::json> document = ParseJson(text, &error);
     if (!document) {
         detail::WarnDocument({context, detail::NameOf<T>()}, "text is not valid JSON: " + error);
         return false;
     }
-    return FromJson(*document, out, context);
+    return FromJson(*document, out, context, report);
 }
 
 /// The field table of a record, in declaration order; built once.

@@ -40,6 +40,8 @@ struct StoreState {
     std::string secretProblem;
     /// The last problem written to the log, so a broken secret is reported once, not per call.
     std::string loggedProblem;
+    /// The data folder whose secret temporaries were swept.
+    fs::path sweptDir;
     /// Derived keys by salt followed by password (the salt has a fixed size, so the id is unique).
     std::unordered_map<std::string, SaveFileCodec::Key> keys;
 };
@@ -195,7 +197,9 @@ std::optional<std::string> CreateSecret(const fs::path& dir, const fs::path& fil
     fs::create_directories(dir, ec);
     unsigned char tag[8];
     SaveFileCodec::RandomBytes(tag, sizeof tag);
-    std::string tempName = Concat(std::string(SaveFileStore::SECRET_FILE_NAME), ".new.", ::getpid(), ".");
+    // Named as files::WriteFileAtomic names its temporaries, so the same sweep removes it when
+    // a process dies before placing it.
+    std::string tempName = Concat(std::string(SaveFileStore::SECRET_FILE_NAME), ".tmp.", ::getpid(), ".");
     for (unsigned char b : tag) {
         tempName += HEX[b >> 4];
         tempName += HEX[b & 0xf];
@@ -283,8 +287,7 @@ SecretState ProbeSecret() {
             break;
     }
     // Not replaced: saves sealed with the old secret open again once it is restored.
-    state.secretProblem =
-        Concat(problem, "; encrypted saves are disabled until it is restored");
+    state.secretProblem = Concat(problem, "; encrypted saves are disabled until it is restored");
     if (state.loggedProblem != state.secretProblem) {
         state.loggedProblem = state.secretProblem;
         Log::Error(TAG, state.secretProblem);
@@ -292,9 +295,21 @@ SecretState ProbeSecret() {
     return SecretState::Unavailable;
 }
 
+/// Once per data folder: removes the temporaries of secret creations killed before they were
+/// placed. Such a secret sealed nothing, so this is safe even while the secret is unusable.
+/// Caller holds the lock.
+void SweepSecretTemporaries() {
+    StoreState& state = State();
+    if (state.sweptDir == Paths::DataDir()) {
+        return;
+    }
+    state.sweptDir = Paths::DataDir();
+    files::RemoveStaleTemporaries(SecretPath());
+}
+
 /// Outcome of looking up the password of a call.
 struct Password {
-    const std::string* text = nullptr;       ///< null when no password can be had
+    const std::string* text = nullptr;         ///< null when no password can be had
     LoadStatus failure = LoadStatus::IoError;  ///< why, when text is null
 };
 
@@ -519,6 +534,7 @@ std::string_view ToString(LoadStatus status) {
 bool SaveFileStore::Save(std::string_view key, std::string_view value, std::string_view file,
                          const SaveSettings& settings) {
     std::lock_guard lock(State().mutex);
+    SweepSecretTemporaries();
     const std::optional<fs::path> path = ResolvePath(file, settings);
     if (!path) {
         return false;
@@ -539,6 +555,7 @@ bool SaveFileStore::Save(std::string_view key, std::string_view value, std::stri
 
 LoadResult SaveFileStore::Load(std::string_view key, std::string_view file, const SaveSettings& settings) {
     std::lock_guard lock(State().mutex);
+    SweepSecretTemporaries();
     LoadResult result;
     const std::optional<fs::path> path = ResolvePath(file, settings);
     if (!path) {
@@ -577,6 +594,7 @@ bool SaveFileStore::FileExists(std::string_view file, const SaveSettings& settin
 
 bool SaveFileStore::DeleteFile(std::string_view file, const SaveSettings& settings) {
     std::lock_guard lock(State().mutex);
+    SweepSecretTemporaries();
     const std::optional<fs::path> path = ResolvePath(file, settings);
     if (!path) {
         return false;
@@ -605,6 +623,7 @@ bool SaveFileStore::DeleteFile(std::string_view file, const SaveSettings& settin
 
 bool SaveFileStore::DeleteKey(std::string_view key, std::string_view file, const SaveSettings& settings) {
     std::lock_guard lock(State().mutex);
+    SweepSecretTemporaries();
     const std::optional<fs::path> path = ResolvePath(file, settings);
     if (!path) {
         return false;
@@ -660,6 +679,7 @@ void SaveFileStore::ResetForTesting() {
     state.secretDir.clear();
     state.secretProblem.clear();
     state.loggedProblem.clear();
+    state.sweptDir.clear();
     for (auto& [id, key] : state.keys) {
         OPENSSL_cleanse(key.data(), key.size());
     }

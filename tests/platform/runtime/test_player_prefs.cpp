@@ -213,7 +213,8 @@ TEST_F(PlayerPrefsTest, TemporariesOfKilledWritesAreRemovedAtLoad) {
     if (dead == 0)
         ::_exit(0);
     ASSERT_EQ(::waitpid(dead, nullptr, 0), dead);
-    const std::filesystem::path deadTemp = m_dir.path() / ("prefs.json.tmp." + std::to_string(dead) + ".0.ab");
+    const std::filesystem::path deadTemp =
+        m_dir.path() / ("prefs.json.tmp." + std::to_string(dead) + ".0.ab");
     const std::filesystem::path liveTemp =
         m_dir.path() / ("prefs.json.tmp." + std::to_string(::getppid()) + ".0.cd");
     std::ofstream(deadTemp) << R"({"version": 1, "entries": {"a": {"type": "int", "value": 2}}})";

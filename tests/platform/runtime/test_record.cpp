@@ -390,6 +390,7 @@ TEST_F(RecordTest, NestedRecordRoundTripsThroughText) {
 
 TEST_F(RecordTest, BadElementsAreSkippedOneWarningEach) {
     Tree out;
+    engine::ReadReport report;
     ASSERT_TRUE(engine::FromJsonText(R"({
         "leaves": [{"name": "a"}, 5, {"name": "b", "weight": "heavy"}],
         "byName": {"one": 1, "two": "2"},
@@ -399,7 +400,7 @@ TEST_F(RecordTest, BadElementsAreSkippedOneWarningEach) {
         "none": "nope",
         "root": "not an object"
     })",
-                                     out, "tree.json"));
+                                     out, "tree.json", &report));
     EXPECT_EQ(out.leaves, (std::vector<Leaf>{{"a", 0}, {"b", 0}}));
     EXPECT_EQ(out.byName, (std::map<std::string, int32_t>{{"one", 1}}));
     EXPECT_EQ(out.byId, (std::map<int, Leaf>{{7, {"seven", 0}}}));
@@ -407,6 +408,10 @@ TEST_F(RecordTest, BadElementsAreSkippedOneWarningEach) {
     EXPECT_EQ(out.moods, (std::vector<Mood>{Mood::Happy}));
     EXPECT_FALSE(out.none.has_value());
     EXPECT_EQ(out.root, (Leaf{"root", 1}));  // the field's own default, not Leaf{}
+    EXPECT_EQ(report.refused,
+              (std::vector<std::string>{"root", "leaves[1]", "leaves[2].weight", "byName[\"two\"]",
+                                        "byId[\"8\"]", "byId[\"x\"]", "none", "pos[1]", "moods[1]"}));
+    EXPECT_EQ(report.outOfRange, std::vector<std::string>{}) << "every value here has the wrong type";
 
     const char* expected[] = {
         "\"root\" expected object (Leaf)",
@@ -439,9 +444,12 @@ ENGINE_RECORD(Measures, peak, gain, samples, byLane)
 
 TEST_F(RecordTest, NumbersBeyondTheRangeAreRefusedAtAnyDepthAndNeverWrittenBack) {
     Measures out;
+    engine::ReadReport report;
     ASSERT_TRUE(engine::FromJsonText(R"({"peak": 1e400, "gain": -4e38, "samples": [1.5, -1e999, 2],
                                          "byLane": {"a": 1e39, "b": 0.5}})",
-                                     out, "measures.json"));
+                                     out, "measures.json", &report));
+    EXPECT_EQ(report.refused, (std::vector<std::string>{"peak", "gain", "samples[1]", "byLane[\"a\"]"}));
+    EXPECT_EQ(report.outOfRange, report.refused);
     EXPECT_EQ(out.peak, 2.5);
     EXPECT_FALSE(out.gain.has_value());
     EXPECT_EQ(out.samples, (std::vector<double>{1.5, 2.0}));

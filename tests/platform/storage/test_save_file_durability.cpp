@@ -89,6 +89,36 @@ TEST_F(SaveFileDurabilityTest, TemporaryOfALiveWriterIsLeftAlone) {
     EXPECT_EQ(ReadBytes(PathIn("user_data_backup")), "keep");
 }
 
+TEST_F(SaveFileDurabilityTest, SecretCreationKilledBeforeItsLinkLeavesNothingAfterTheNextStart) {
+    const pid_t dead = ::fork();
+    ASSERT_GE(dead, 0);
+    if (dead == 0)
+        ::_exit(0);
+    ASSERT_EQ(::waitpid(dead, nullptr, 0), dead);
+    const std::string deadTemp = ".savekey.tmp." + std::to_string(dead) + ".0123456789abcdef";
+    const std::string liveTemp = ".savekey.tmp." + std::to_string(::getppid()) + ".0123456789abcdef";
+    const std::string secret(64, 'a');
+    for (bool hadSecret : {false, true}) {
+        SCOPED_TRACE(hadSecret ? "a secret in place" : "no secret yet");
+        if (hadSecret)
+            WriteBytes(PathIn(".savekey"), secret + "\n");
+        WriteBytes(PathIn(deadTemp), std::string(64, 'b') + "\n");
+        WriteBytes(PathIn(liveTemp), std::string(64, 'c') + "\n");
+        SaveFileStore::ResetForTesting();  // a new start
+        // Even a start that finds no save file, and so never needs the secret, sweeps it.
+        EXPECT_EQ(SaveFileStore::Load("MyData", "user_data", AES).status, LoadStatus::MissingFile);
+        EXPECT_FALSE(fs::exists(PathIn(deadTemp)));
+        EXPECT_TRUE(fs::exists(PathIn(liveTemp))) << "a writer still alive keeps its temporary";
+        EXPECT_EQ(fs::exists(PathIn(".savekey")), hadSecret);
+        ASSERT_TRUE(SaveFileStore::Save("MyData", "v", "user_data", AES));
+        if (hadSecret) {
+            EXPECT_EQ(ReadBytes(PathIn(".savekey")), secret + "\n");
+        }
+        fs::remove(PathIn("user_data"));
+        fs::remove(PathIn(".savekey"));
+    }
+}
+
 TEST_F(SaveFileDurabilityTest, ConcurrentSavesToOneFileLoseNoKey) {
     constexpr int THREADS = 4;
     constexpr int SAVES_PER_THREAD = 8;
