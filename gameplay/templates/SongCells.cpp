@@ -126,6 +126,8 @@ engine::GameObject* BuildDailySongCell(engine::Transform* parent) {
     ui::AddText(ui::Fill(&badge->transform(), "Label"), "Daily Free", 30, engine::Color::White());
     item->m_txtTimeCountDown = ui::AddText(
         ui::Rect(&cell->transform(), "TimeCountDown", {380, -100}, {300, 44}), "", 28, DAILY_GOLD);
+    // A clock cut short says nothing: it shrinks to fit instead.
+    item->m_txtTimeCountDown->overflow = engine::TextOverflow::Shrink;
 
     // The daily song plays without being owned, so the row has no unlock button.
     item->m_btnPlay = ui::MakeButton(&cell->transform(), "ButtonPlay", {400, -10}, {200, 110},

@@ -78,6 +78,7 @@ UIButtonHomeCategory* MakeGenreButton(engine::Transform* parent, const Genre& ge
     category->m_bgOn = ui::Fill(&go->transform(), "BgOn");
     ui::AddImage(category->m_bgOn, "Sprites/UI/button_primary");
     category->m_txtContent = ui::AddText(ui::Fill(&go->transform(), "Label"), genre.name, 38, TEXT_NORMAL);
+    category->m_txtContent->overflow = engine::TextOverflow::Shrink;  // a genre name is read whole
     category->m_colorTextActive = TEXT_ACTIVE;
     category->m_colorTextNormal = TEXT_NORMAL;
     category->m_button = go->AddComponent<engine::Button>();
