@@ -34,7 +34,7 @@ public:
     // Scene-set.
     /// The object holding the bottom navigation bar; hidden at the first frame.
     engine::GameObject* m_boardNavigation = nullptr;
-    /// Not built in this build; while absent the tab operations do nothing.
+    /// The tab controller and navigation bar; while null the tab operations do nothing.
     UIHomeTabController* m_tabController = nullptr;
     UIHomeNavigationBar* m_navigationBar = nullptr;
     /// Buttons shown only on the Home tab.
