@@ -342,28 +342,24 @@ void LoopbackHttpServer::ServeDrip(const std::string& path, std::string body, st
     AddRoute(path, std::move(r));
 }
 
-void LoopbackHttpServer::ServeDropped(const std::string& path, std::string body, std::size_t sentBytes) {
+void LoopbackHttpServer::ServeCut(Kind kind, const std::string& path, std::string body, std::size_t sentBytes) {
     Route r;
-    r.kind = Kind::Dropped;
+    r.kind = kind;
     r.body = std::move(body);
     r.sentBytes = sentBytes;
     AddRoute(path, std::move(r));
+}
+
+void LoopbackHttpServer::ServeDropped(const std::string& path, std::string body, std::size_t sentBytes) {
+    ServeCut(Kind::Dropped, path, std::move(body), sentBytes);
 }
 
 void LoopbackHttpServer::ServeUnsized(const std::string& path, std::string body, std::size_t sentBytes) {
-    Route r;
-    r.kind = Kind::Unsized;
-    r.body = std::move(body);
-    r.sentBytes = sentBytes;
-    AddRoute(path, std::move(r));
+    ServeCut(Kind::Unsized, path, std::move(body), sentBytes);
 }
 
 void LoopbackHttpServer::ServeStall(const std::string& path, std::string body, std::size_t sentBytes) {
-    Route r;
-    r.kind = Kind::Stall;
-    r.body = std::move(body);
-    r.sentBytes = sentBytes;
-    AddRoute(path, std::move(r));
+    ServeCut(Kind::Stall, path, std::move(body), sentBytes);
 }
 
 void LoopbackHttpServer::ServeHangUp(const std::string& path) {

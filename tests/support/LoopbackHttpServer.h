@@ -81,6 +81,8 @@ private:
     };
 
     void AddRoute(const std::string& path, Route route);
+    /// A reply that sends its head and `sentBytes` of `body`, then ends as `kind` says.
+    void ServeCut(Kind kind, const std::string& path, std::string body, std::size_t sentBytes);
     void AcceptLoop();
     void Serve(int fd);
     /// Sleeps up to `delay`, returning early (false) once the server is stopping.
