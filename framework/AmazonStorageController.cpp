@@ -22,6 +22,9 @@
 
 namespace {
 
+// Prefix of this controller's log lines (LOG_TAG without its trailing space).
+constexpr std::string_view TAG = "[Storage][Amazon]";
+
 using engine::net::HttpResponse;
 using engine::net::HttpResult;
 
@@ -48,7 +51,7 @@ std::string PercentEncodeSegment(std::string_view segment) {
 }
 
 void Warn(const std::string& message) {
-    engine::Log::Warning(std::string(AmazonStorageController::LOG_TAG) + message);
+    engine::Log::Warning(TAG, message);
 }
 
 /// The temporaries' names follow the atomic writes' "<target>.tmp.<pid>.<n>.<random>", so that
@@ -168,7 +171,7 @@ std::optional<std::filesystem::path> AmazonStorageController::CreateTemporary(
         error = "cannot create " + temp.string() + ": " + std::strerror(errno);
     }
     std::string description = "SaveFile failed for " + destination.string() + ": " + error;
-    engine::Log::Error(std::string(LOG_TAG) + description);
+    engine::Log::Error(TAG, description);
     StorageManager::LogEvent("download_file_failed", description);
     return std::nullopt;
 }
@@ -188,7 +191,7 @@ void AmazonStorageController::DownloadFile(const std::string& fileName,
         return;
     }
     if (indexURL < 0 || indexURL >= m_countURL) {
-        engine::Log::Error(std::string(LOG_TAG) + "no storage base " + std::to_string(indexURL) + " for \"" +
+        engine::Log::Error(TAG, "no storage base " + std::to_string(indexURL) + " for \"" +
                            fileName + "\" (" + std::to_string(m_countURL) + " set up)");
         failNow();
         return;
@@ -201,7 +204,7 @@ void AmazonStorageController::DownloadFile(const std::string& fileName,
         return;
     }
     if (isEncryption) {
-        engine::Log::Error(std::string(LOG_TAG) + "encrypted song files are not supported: \"" + fileName +
+        engine::Log::Error(TAG, "encrypted song files are not supported: \"" + fileName +
                            "\"");
         failNow();
         return;
@@ -269,7 +272,7 @@ void AmazonStorageController::DownloadFile(const std::string& fileName,
                 std::filesystem::rename(temp, destination, ec);
                 if (ec) {
                     std::string description = "SaveFile failed for " + destination.string() + ": " + ec.message();
-                    engine::Log::Error(std::string(LOG_TAG) + description);
+                    engine::Log::Error(TAG, description);
                     StorageManager::LogEvent("download_file_failed", description);
                     fail();
                     return;
@@ -332,7 +335,7 @@ bool AmazonStorageController::SaveFile(const std::filesystem::path& filePath, st
         return true;
     }
     std::string description = "SaveFile failed for " + filePath.string() + ": " + error;
-    engine::Log::Error(std::string(LOG_TAG) + description);
+    engine::Log::Error(TAG, description);
     StorageManager::LogEvent("download_file_failed", description);
     return false;
 }
