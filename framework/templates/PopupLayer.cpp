@@ -17,6 +17,7 @@ void RegisterFrameworkTemplates() {
         auto* popup = root->AddComponent<UIPopUpNotification>();
         popup->m_txtTitle = ui::AddText(title, "", 64);
         popup->m_txtDescription = ui::AddText(body, "", 44, engine::Color{0.85f, 0.85f, 0.95f, 1.0f});
+        popup->m_txtDescription->overflow = engine::TextOverflow::Wrap;
         popup->m_btnClosePopUp = ui::MakeButton(&panel->transform(), "ButtonOk", {0, -210}, {420, 124},
                                                 "Sprites/UI/button_primary", "OK");
         return root;

@@ -479,11 +479,11 @@ SdlRenderer::FittedText SdlRenderer::FitText(const std::string& text, int pixelS
     const int full = MeasureText(text, pixelSize);
     if (full >= 0 && full > room) {
         if (overflow == TextOverflow::Shrink) {
-            const int smallest =
-                std::clamp(minPixelSize > 0 ? minPixelSize : pixelSize / 2, 1, pixelSize);
+            const int smallest = std::clamp(minPixelSize > 0 ? minPixelSize : pixelSize / 2, 1, pixelSize);
             // Width grows about linearly with the size: start from the proportional guess.
-            int size = std::clamp(static_cast<int>(static_cast<long long>(pixelSize) * std::max(room, 0) / full),
-                                  smallest, pixelSize);
+            int size =
+                std::clamp(static_cast<int>(static_cast<long long>(pixelSize) * std::max(room, 0) / full),
+                           smallest, pixelSize);
             while (size > smallest && !fits(text, size))
                 --size;
             fitted.pixelSize = size;
@@ -513,18 +513,78 @@ SdlRenderer::FittedText SdlRenderer::FitText(const std::string& text, int pixelS
     return fitted;
 }
 
+std::vector<std::string> SdlRenderer::WrapText(const std::string& text, int pixelSize, int maxWidth) {
+    std::vector<std::string> lines;
+    std::string line;
+    auto flush = [&] {
+        lines.push_back(line);
+        line.clear();
+    };
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t end = text.find_first_of(" \n", start);
+        const std::string word =
+            text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!word.empty()) {
+            const std::string joined = line.empty() ? word : line + " " + word;
+            const int w = MeasureText(joined, pixelSize);
+            if (line.empty() || (w >= 0 && w <= maxWidth))
+                line = joined;
+            else {
+                flush();
+                line = word;
+            }
+        }
+        if (end == std::string::npos)
+            break;
+        if (text[end] == '\n')
+            flush();
+        start = end + 1;
+    }
+    if (!line.empty() || lines.empty())
+        flush();
+    return lines;
+}
+
 void SdlRenderer::DrawText(const std::string& text, const Rect& rect, int pixelSize, Color color,
                            TextAnchor alignment, bool outline, Color outlineColor, TextOverflow overflow,
                            int minPixelSize) {
     if (text.empty())
         return;
     const SDL_Rect box = ToSdl(rect);
-    const FittedText fitted =
-        FitText(text, pixelSize, box.w, overflow, minPixelSize, outline ? OutlinePixels(pixelSize) : 0);
-    if (fitted.text.empty())
+    const int outlinePx = outline ? OutlinePixels(pixelSize) : 0;
+    if (overflow == TextOverflow::Wrap) {
+        TTF_Font* font = Font(pixelSize);
+        if (font == nullptr)
+            return;
+        std::vector<std::string> lines = WrapText(text, pixelSize, box.w - 2 * outlinePx);
+        const int skip = std::max(1, TTF_FontLineSkip(font));
+        const size_t room = static_cast<size_t>(std::max(1, box.h / skip));
+        if (lines.size() > room) {
+            lines.resize(room);
+            lines.back() += " \u2026";  // shortened to fit below when needed
+        }
+        const int count = static_cast<int>(lines.size());
+        const int row = static_cast<int>(alignment) / 3;
+        const int top = row == 0   ? box.y
+                        : row == 1 ? box.y + (box.h - count * skip) / 2
+                                   : box.y + box.h - count * skip;
+        for (int i = 0; i < count; ++i) {
+            const FittedText fitted = FitText(lines[static_cast<size_t>(i)], pixelSize, box.w,
+                                              TextOverflow::Ellipsis, 0, outlinePx);
+            DrawLine(fitted.text, fitted.pixelSize, SDL_Rect{box.x, top + i * skip, box.w, skip}, color,
+                     alignment, outline, outlineColor);
+        }
         return;
-    const std::string& line = fitted.text;
-    const int size = fitted.pixelSize;
+    }
+    const FittedText fitted = FitText(text, pixelSize, box.w, overflow, minPixelSize, outlinePx);
+    DrawLine(fitted.text, fitted.pixelSize, box, color, alignment, outline, outlineColor);
+}
+
+void SdlRenderer::DrawLine(const std::string& line, int size, const SDL_Rect& box, Color color,
+                           TextAnchor alignment, bool outline, Color outlineColor) {
+    if (line.empty())
+        return;
     TTF_Font* font = Font(size);
     if (font == nullptr)
         return;

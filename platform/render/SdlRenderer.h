@@ -17,6 +17,7 @@
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
+struct SDL_Rect;
 typedef struct _TTF_Font TTF_Font;
 
 namespace engine {
@@ -83,6 +84,9 @@ public:
                        int minPixelSize = 0, int outlinePx = 0);
     /// Width in pixels of a line at a size; -1 with no font.
     int MeasureText(const std::string& text, int pixelSize);
+    /// `text` broken into lines at spaces and "\n" so that each fits `maxWidth` pixels (a
+    /// word wider than that stands on a line of its own).
+    std::vector<std::string> WrapText(const std::string& text, int pixelSize, int maxWidth);
 
 private:
     SdlRenderer(SDL_Renderer* target, SDL_Surface* ownedSurface);
@@ -91,6 +95,9 @@ private:
     void SyncTarget();
     void DrawBars();
     void DrawGraphic(const Graphic& graphic);
+    /// One line of text placed in `box` (SDL pixels, top-left origin) by `alignment`.
+    void DrawLine(const std::string& line, int size, const SDL_Rect& box, Color color, TextAnchor alignment,
+                  bool outline, Color outlineColor);
     void DrawGraphicUnclipped(const Graphic& graphic, const RectTransform& rectTransform);
     SDL_Texture* Texture(const std::string& sprite);
     TTF_Font* Font(int pixelSize);

@@ -56,6 +56,9 @@ enum class TextOverflow {
     Shrink,
     /// Drawn whole; it runs past its rectangle (masks still cut it).
     Overflow,
+    /// Broken into lines at spaces (and at "\n") to fit the width; the lines that fit the
+    /// height are drawn, the last of them closed with "…" when text is left over.
+    Wrap,
 };
 
 /// A line of text. A line wider than its rectangle ends with an ellipsis unless `overflow`

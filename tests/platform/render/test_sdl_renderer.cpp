@@ -339,6 +339,68 @@ TEST(TextFitTest, LinesTooWideEndWithAnEllipsisOrShrink) {
     EXPECT_EQ((accents.text.size() - 3) % 2, 0u) << accents.text;
 }
 
+TEST(TextFitTest, WrappedTextBreaksAtSpacesAndNewlinesIntoLinesThatFit) {
+    testsupport::HeadlessRuntime runtime;
+    auto renderer = engine::SdlRenderer::CreateOffscreen(540, 960);
+    ASSERT_NE(renderer, nullptr);
+    if (renderer->MeasureText("W", 24) < 0)
+        GTEST_SKIP() << "no UI font";
+    const std::string sentence = "Saves are disabled until the save key file in the data folder is restored.";
+    const auto lines = renderer->WrapText(sentence, 24, 200);
+    ASSERT_GT(lines.size(), 2u);
+    std::string joined;
+    for (const auto& line : lines) {
+        EXPECT_LE(renderer->MeasureText(line, 24), 200) << line;
+        EXPECT_FALSE(line.starts_with(" ") || line.ends_with(" ")) << "[" << line << "]";
+        joined += (joined.empty() ? "" : " ") + line;
+    }
+    EXPECT_EQ(joined, sentence) << "no word lost or split";
+
+    EXPECT_EQ(renderer->WrapText("one\ntwo", 24, 400), (std::vector<std::string>{"one", "two"}));
+    const auto longWord = renderer->WrapText("a Pneumonoultramicroscopic b", 24, 60);
+    EXPECT_EQ(longWord.size(), 3u) << "a word wider than the line stands alone";
+}
+
+TEST(TextFitTest, WrappedTextDrawsSeveralLinesInsideItsRectangle) {
+    testsupport::HeadlessRuntime runtime;
+    auto renderer = engine::SdlRenderer::CreateOffscreen(540, 960);
+    ASSERT_NE(renderer, nullptr);
+    renderer->clearColor = BLACK;
+    if (renderer->MeasureText("W", 24) < 0)
+        GTEST_SKIP() << "no UI font";
+    auto* canvas = engine::GameObject::Create("Canvas");
+    canvas->AddComponent<engine::Canvas>();
+    // 400 × 400 canvas units in the middle = 200 × 200 pixels.
+    auto* go = engine::GameObject::Create("description", &canvas->transform());
+    auto* rt = go->AddComponent<engine::RectTransform>();
+    rt->sizeDelta = {400, 400};
+    auto* text = go->AddComponent<engine::Text>();
+    text->text = "Saves are disabled until the save key file in the data folder is restored.";
+    text->fontSize = 48;
+    text->overflow = engine::TextOverflow::Wrap;
+    renderer->DrawFrame();
+    // Rows with lit pixels, as runs: one run per line of text.
+    int runs = 0;
+    bool inRun = false;
+    int litOutside = 0;
+    // The rectangle is x 170..370, y 380..580; a margin of 50 pixels around it is checked.
+    for (int y = 330; y < 630; ++y) {
+        bool lit = false;
+        for (int x = 120; x < 420; ++x) {
+            if (renderer->ReadPixel(x, y).r > 0.5f) {
+                lit = true;
+                if (x < 170 || x > 370 || y < 380 || y > 580)
+                    ++litOutside;
+            }
+        }
+        if (lit && !inRun)
+            ++runs;
+        inRun = lit;
+    }
+    EXPECT_GE(runs, 3) << "the sentence is drawn on several lines";
+    EXPECT_EQ(litOutside, 0) << "nothing outside the rectangle";
+}
+
 TEST(TextFitTest, ADrawnTitleStaysInsideItsRectangle) {
     testsupport::HeadlessRuntime runtime;
     auto renderer = engine::SdlRenderer::CreateOffscreen(540, 960);
