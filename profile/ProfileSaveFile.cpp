@@ -89,18 +89,16 @@ bool ProfileSaveHost::IsPlaySceneActive() const {
     return engine::SceneManager::GetActiveScene().buildIndex == SceneID::MainGame;
 }
 
-namespace {
-engine::Routine WriteAfter(float delay, ProfileStore* store, engine::RoutineHandle* timer) {
+engine::Routine ProfileSaveHost::WriteAfter(float delay) {
     co_await engine::WaitForSeconds(delay);
-    *timer = {};
-    store->OnWriteTimer();
+    m_timer = {};
+    m_store->OnWriteTimer();
 }
-}  // namespace
 
 bool ProfileSaveHost::StartWriteTimer(float delay) {
     if (m_store == nullptr)
         return false;
-    m_timer = m_owner.StartRoutine(WriteAfter(delay, m_store, &m_timer));
+    m_timer = m_owner.StartRoutine(WriteAfter(delay));
     return static_cast<bool>(m_timer);
 }
 

@@ -26,6 +26,11 @@ public:
     void StopWriteTimer() override;
 
 private:
+    /// Waits `delay` of game time, clears the timer handle and lets the store write. A member
+    /// (not a free function): clang 14 cannot emit a free coroutine under the fuzzing
+    /// sanitizers ("Cannot represent a difference across sections").
+    engine::Routine WriteAfter(float delay);
+
     engine::Component& m_owner;
     ProfileStore* m_store = nullptr;
     engine::RoutineHandle m_timer;
