@@ -15,8 +15,10 @@ if(VELOURIN_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "VELOURIN_FUZZ needs clang (use the fuzz preset)")
   endif()
+  # -fno-sanitize=function: clang 14 cannot assemble its prologue data on some coroutines
+  # together with the coverage instrumentation ("Cannot represent a difference across sections").
   target_compile_options(velourin_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined
-                         -fno-omit-frame-pointer -fno-sanitize-recover=undefined -UNDEBUG)
+                         -fno-sanitize=function -fno-omit-frame-pointer -fno-sanitize-recover=undefined -UNDEBUG)
   target_link_options(velourin_options INTERFACE -fsanitize=address,undefined)
 endif()
 target_include_directories(velourin_options INTERFACE ${PROJECT_SOURCE_DIR})

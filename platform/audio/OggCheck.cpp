@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
+
+#include "platform/audio/VorbisSetupCheck.h"
 
 namespace engine::audio {
 
@@ -172,10 +175,24 @@ OggCheckResult Check(Source& source) {
     vorbis_info* info = ov_info(&file, -1);
     const ogg_int64_t total = ov_pcm_total(&file, -1);
     if (ov_seekable(&file) == 0 || info == nullptr || info->channels < 1 || info->channels > 2 ||
-        info->rate <= 0)
+        info->rate <= 0 || info->rate > std::numeric_limits<int>::max())
         return fail("not a playable Vorbis stream (layout or seeking)");
     if (total <= 0)
         return fail("no audio in the stream");
+    // The song player hands lengths out as uint32 milliseconds and refuses longer streams.
+    if (total / info->rate >= static_cast<ogg_int64_t>(std::numeric_limits<std::uint32_t>::max() / 1000))
+        return fail("longer than a song can be");
+    // libvorbis would crash decoding past a codebook it cannot set up (see VorbisSetupCheck.h).
+    // libvorbisfile reads on from where it left the source, so the position is put back.
+    const std::int64_t position = source.Tell();
+    const std::string fault = FindStreamSetupFault(
+        file, [&source](std::int64_t offset, std::uint8_t* out, std::size_t wanted) -> std::size_t {
+            return source.Seek(offset, SEEK_SET) ? source.Read(out, wanted) : 0;
+        });
+    if (!source.Seek(position, SEEK_SET))
+        return fail("cannot be read");
+    if (!fault.empty())
+        return fail("the Vorbis setup header cannot be decoded: " + fault);
     result.channels = info->channels;
     result.sampleRate = static_cast<int>(info->rate);
     result.totalFrames = total;

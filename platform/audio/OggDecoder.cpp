@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <string>
+
+#include "platform/audio/VorbisSetupCheck.h"
+#include "platform/runtime/Log.h"
 
 namespace engine::audio {
 
@@ -89,6 +93,22 @@ bool OggDecoder::Open(const std::uint8_t* data, std::size_t size) {
     if (info == nullptr || info->channels < 1 || info->channels > 2 || info->rate <= 0 ||
         info->rate > std::numeric_limits<int>::max() || total < 0 || total / info->rate >= MAX_SECONDS ||
         ov_seekable(&m_impl->file) == 0) {
+        ov_clear(&m_impl->file);
+        m_impl.reset();
+        return false;
+    }
+    // Checked before anything is decoded: libvorbis itself finds a broken codebook only while
+    // decoding, and then crashes on the next read or seek.
+    const std::string fault = FindStreamSetupFault(
+        m_impl->file, [data, size](std::int64_t offset, std::uint8_t* out, std::size_t wanted) -> std::size_t {
+            if (offset < 0 || static_cast<std::uint64_t>(offset) >= size)
+                return 0;
+            const std::size_t n = std::min(wanted, size - static_cast<std::size_t>(offset));
+            std::memcpy(out, data + offset, n);
+            return n;
+        });
+    if (!fault.empty()) {
+        Log::Warning("[Audio]", Concat("Ogg Vorbis stream refused before decoding: ", fault));
         ov_clear(&m_impl->file);
         m_impl.reset();
         return false;

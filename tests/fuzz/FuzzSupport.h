@@ -7,19 +7,15 @@
 
 #include <unistd.h>
 
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <limits>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Log.h"
@@ -93,23 +89,6 @@ inline void WriteBytes(const std::filesystem::path& file, std::string_view bytes
 
 inline std::string ReadBytes(const std::filesystem::path& file) {
     return engine::files::ReadFile(file).value_or(std::string());
-}
-
-/// True when the document holds a number beyond the float range. A float field reads it as
-/// infinity and writes that as null, which reads back as the field's default: an open fault of
-/// the record mapping (tests/fuzz/regressions/record/). The write-and-read-back checks skip
-/// such documents until it is mended; everything else is still checked on them.
-inline bool HoldsNumberBeyondFloat(std::string_view text) {
-    bool beyond = false;
-    nlohmann::json::parser_callback_t callback = [&](int, nlohmann::json::parse_event_t event,
-                                                     nlohmann::json& parsed) {
-        if (event == nlohmann::json::parse_event_t::value && parsed.is_number_float() &&
-            std::fabs(parsed.get<double>()) > static_cast<double>(std::numeric_limits<float>::max()))
-            beyond = true;
-        return true;
-    };
-    static_cast<void>(nlohmann::json::parse(text.begin(), text.end(), callback, false));
-    return beyond;
 }
 
 /// Collects the warning and error lines written while it lives.

@@ -81,8 +81,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     CheckFieldTable(record);
     CheckFieldTable(record.leaf);
-    if (fuzz::HoldsNumberBeyondFloat(fuzz::Text(data, size)))
-        return 0;
     const std::string written = engine::ToJsonText(record);
     Everything reread;
     fuzz::Check(engine::FromJsonText(written, reread, "written"), "the written record is a JSON object",

@@ -18,9 +18,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     LocalizeSupport localize;
     engine::FromJsonText(config.LocalizeSupport, localize, "LocalizeSupport");
-
-    if (fuzz::HoldsNumberBeyondFloat(fuzz::Text(data, size)))
-        return 0;
     const std::string saved = engine::ToJsonText(config);
     RemoteConfigDataModel reread;
     fuzz::Check(engine::FromJsonText(saved, reread, "reread RemoteConfigData") && reread == config,

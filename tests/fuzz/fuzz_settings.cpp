@@ -12,8 +12,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::filesystem::path file = fuzz::TempDir() / "settings.json";
     fuzz::WriteBytes(file, fuzz::Text(data, size));
     const DeploymentSettings settings = DeploymentSettings::Load(file);
-    if (fuzz::HoldsNumberBeyondFloat(fuzz::Text(data, size)))
-        return 0;
 
     const std::string written = engine::ToJsonText(settings);
     fuzz::WriteBytes(file, written);
