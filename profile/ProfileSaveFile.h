@@ -26,9 +26,7 @@ public:
     void StopWriteTimer() override;
 
 private:
-    /// Waits `delay` of game time, clears the timer handle and lets the store write. A member
-    /// (not a free function): clang 14 cannot emit a free coroutine under the fuzzing
-    /// sanitizers ("Cannot represent a difference across sections").
+    /// Waits `delay` of game time, clears the timer handle and lets the store write.
     engine::Routine WriteAfter(float delay);
 
     engine::Component& m_owner;

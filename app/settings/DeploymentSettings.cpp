@@ -98,6 +98,13 @@ DeploymentSettings::ReadResult DeploymentSettings::Read(const std::filesystem::p
             return Failed(file, Problem::InvalidJson, "is empty, not JSON settings");
         return Failed(file, Problem::InvalidJson,
                       "not valid JSON at " + PositionOf(text, e.byte) + " (" + ParseDetail(e) + ")");
+    } catch (const nlohmann::json::exception&) {
+        // A number beyond the double range: the records' reader keeps it as an infinity, which
+        // its field then refuses with a warning, so only that setting takes its default.
+        std::optional<nlohmann::json> wide = engine::ParseJson(text);
+        if (!wide)
+            return Failed(file, Problem::InvalidJson, "is not valid JSON");
+        document = std::move(*wide);
     }
     if (!document.is_object()) {
         return Failed(file, Problem::NotAnObject,

@@ -50,16 +50,22 @@ TEST(DeploymentSettingsTest, AnUnusableFileSaysWhatIsWrongAndGivesTheDefaults) {
 }
 
 TEST(DeploymentSettingsTest, AReadableFileOverlaysTheDefaultsAndABadFieldKeepsItsDefault) {
-    testsupport::TempDir dir;
-    const std::filesystem::path file = dir.path() / "settings.json";
-    ASSERT_TRUE(engine::files::WriteFileAtomic(
-        file, R"({"SaveFilePassword": "pw", "GameConfig": {"FirstSongID": 7, "TimeWaitLoadRemoteConfig": "soon"}})"));
-    DeploymentSettings::ReadResult read = DeploymentSettings::Read(file);
-    ASSERT_TRUE(read.ok()) << read.message;
-    EXPECT_TRUE(read.message.empty());
-    EXPECT_EQ(read.settings.SaveFilePassword, "pw");
-    EXPECT_EQ(read.settings.GameConfig.FirstSongID, 7);
-    EXPECT_FLOAT_EQ(read.settings.GameConfig.TimeWaitLoadRemoteConfig, 5.0f);
+    // A value of the wrong type, and a number beyond even the double range (which the JSON
+    // library refuses with an exception of its own), each keep only their field's default.
+    for (const char* wait : {R"("soon")", "1e400"}) {
+        SCOPED_TRACE(wait);
+        testsupport::TempDir dir;
+        const std::filesystem::path file = dir.path() / "settings.json";
+        ASSERT_TRUE(engine::files::WriteFileAtomic(
+            file, std::string(R"({"SaveFilePassword": "pw", "GameConfig": {"FirstSongID": 7, "TimeWaitLoadRemoteConfig": )") +
+                      wait + "}}"));
+        DeploymentSettings::ReadResult read = DeploymentSettings::Read(file);
+        ASSERT_TRUE(read.ok()) << read.message;
+        EXPECT_TRUE(read.message.empty());
+        EXPECT_EQ(read.settings.SaveFilePassword, "pw");
+        EXPECT_EQ(read.settings.GameConfig.FirstSongID, 7);
+        EXPECT_FLOAT_EQ(read.settings.GameConfig.TimeWaitLoadRemoteConfig, 5.0f);
+    }
 }
 
 TEST(DeploymentSettingsTest, TheSettingsFolderFileWarnsOnlyWhenPresentButUnusable) {
