@@ -55,4 +55,12 @@ inline void FixPageChecksums(std::vector<std::uint8_t>& bytes) {
     }
 }
 
+/// The fuzzer's bytes with every page checksum made right, so that mutations reach the
+/// Vorbis decoder instead of failing the page check.
+inline std::vector<std::uint8_t> ChecksummedOgg(const std::uint8_t* data, std::size_t size) {
+    std::vector<std::uint8_t> bytes(data, data + size);
+    FixPageChecksums(bytes);
+    return bytes;
+}
+
 }  // namespace fuzz

@@ -33,8 +33,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::vector<std::uint8_t> bytes(data, data + size);
-    fuzz::FixPageChecksums(bytes);
+    const std::vector<std::uint8_t> bytes = fuzz::ChecksummedOgg(data, size);
     PlayOnChannel(bytes, false);
     PlayOnChannel(bytes, true);
     return 0;

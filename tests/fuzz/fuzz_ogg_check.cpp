@@ -31,8 +31,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::vector<std::uint8_t> bytes(data, data + size);
-    fuzz::FixPageChecksums(bytes);
+    const std::vector<std::uint8_t> bytes = fuzz::ChecksummedOgg(data, size);
     const std::filesystem::path file = fuzz::TempDir() / "song.ogg";
     fuzz::WriteBytes(file, fuzz::Text(bytes.data(), bytes.size()));
 

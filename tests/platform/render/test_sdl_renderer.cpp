@@ -361,15 +361,25 @@ TEST(TextFitTest, WrappedTextBreaksAtSpacesAndNewlinesIntoLinesThatFit) {
     EXPECT_EQ(longWord.size(), 3u) << "a word wider than the line stands alone";
 }
 
-TEST(TextFitTest, WrappedTextDrawsSeveralLinesInsideItsRectangle) {
+/// A 540 × 960 offscreen renderer on black with one canvas, for texts drawn in it.
+class TextDrawTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        renderer = engine::SdlRenderer::CreateOffscreen(540, 960);
+        ASSERT_NE(renderer, nullptr);
+        renderer->clearColor = BLACK;
+        if (renderer->MeasureText("W", 24) < 0)
+            GTEST_SKIP() << "no UI font";
+        canvas = engine::GameObject::Create("Canvas");
+        canvas->AddComponent<engine::Canvas>();
+    }
+
     testsupport::HeadlessRuntime runtime;
-    auto renderer = engine::SdlRenderer::CreateOffscreen(540, 960);
-    ASSERT_NE(renderer, nullptr);
-    renderer->clearColor = BLACK;
-    if (renderer->MeasureText("W", 24) < 0)
-        GTEST_SKIP() << "no UI font";
-    auto* canvas = engine::GameObject::Create("Canvas");
-    canvas->AddComponent<engine::Canvas>();
+    std::unique_ptr<engine::SdlRenderer> renderer;
+    engine::GameObject* canvas = nullptr;
+};
+
+TEST_F(TextDrawTest, WrappedTextDrawsSeveralLinesInsideItsRectangle) {
     // 400 × 400 canvas units in the middle = 200 × 200 pixels.
     auto* go = engine::GameObject::Create("description", &canvas->transform());
     auto* rt = go->AddComponent<engine::RectTransform>();
@@ -401,15 +411,7 @@ TEST(TextFitTest, WrappedTextDrawsSeveralLinesInsideItsRectangle) {
     EXPECT_EQ(litOutside, 0) << "nothing outside the rectangle";
 }
 
-TEST(TextFitTest, ADrawnTitleStaysInsideItsRectangle) {
-    testsupport::HeadlessRuntime runtime;
-    auto renderer = engine::SdlRenderer::CreateOffscreen(540, 960);
-    ASSERT_NE(renderer, nullptr);
-    renderer->clearColor = BLACK;
-    if (renderer->MeasureText("W", 24) < 0)
-        GTEST_SKIP() << "no UI font";
-    auto* canvas = engine::GameObject::Create("Canvas");
-    canvas->AddComponent<engine::Canvas>();
+TEST_F(TextDrawTest, ADrawnTitleStaysInsideItsRectangle) {
     // 400 canvas units from the left edge = 200 pixels; 48 units = 24 pixels.
     auto* go = engine::GameObject::Create("title", &canvas->transform());
     auto* rt = go->AddComponent<engine::RectTransform>();
