@@ -188,8 +188,13 @@ public:
     using string_t = Json::string_t;
     using binary_t = Json::binary_t;
 
+    /// The id nlohmann gives "number overflow parsing".
+    static constexpr int NUMBER_OVERFLOW = 406;
+
     ListSongServersConfig Result;
     std::string ParseError;
+    /// The text failed on a number beyond the double range.
+    bool NumberOverflow = false;
     /// Set when the document is valid JSON but not an object; holds its type name.
     std::string RootType;
 
@@ -358,6 +363,7 @@ public:
 
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) {
         ParseError = error.what();
+        NumberOverflow = error.id == NUMBER_OVERFLOW;
         return false;
     }
 
@@ -561,6 +567,12 @@ bool ListSongServersReader::Read(std::string_view text, ListSongServersConfig& o
         parsed = Json::sax_parse(text.begin(), text.end(), &handler);
     } catch (const nlohmann::json::exception& e) {
         handler.ParseError = e.what();
+        handler.NumberOverflow = e.id == CatalogueHandler::NUMBER_OVERFLOW;
+    }
+    if (!parsed && handler.NumberOverflow) {
+        // A number beyond the double range: the general record reader refuses just that field,
+        // as it does for every record; nothing was logged or stored on the fast path yet.
+        return engine::FromJsonText(text, out, context);
     }
     if (!parsed) {
         engine::detail::WarnDocument(scope, std::string("text is not valid JSON: ") + handler.ParseError);

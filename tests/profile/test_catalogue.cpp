@@ -248,6 +248,8 @@ TEST(CatalogueReader, ReadsEveryDocumentAsTheRecordMappingDoes) {
              "BackgroundID": -2147483648, "ThemesID": 1e10, "Difficult": -2147483648.0,
              "Tags": [2147483648, -1, 1.5, 1e2]}]})"},
         {"escaped text", R"({"ListSong": [{"Name": "F\u00fcr \"Elise\"\n", "Author": "\ud83c\udfb5"}]})"},
+        {"numbers beyond the float and the double range",
+         R"({"ListSong": [{"ID": 1, "Tags": [2, 1e3083], "BackgroundID": 1e39}, {"ID": 2}]})"},
         {"a list that is not a list", R"({"ListSong": {"ID": 1}, "Version": 2})"},
         {"not JSON", "[oops"},
         {"empty text", ""},
