@@ -1,0 +1,444 @@
+#include "tests/support/FakeGameServer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <ctime>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+namespace testsupport {
+namespace {
+
+constexpr int POLL_MS = 20;
+
+std::string Base64(std::string_view bytes, bool url) {
+    const char* alphabet = url ? "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_"
+                               : "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    std::uint32_t bits = 0;
+    int count = 0;
+    for (char c : bytes) {
+        bits = (bits << 8) | static_cast<std::uint8_t>(c);
+        count += 8;
+        while (count >= 6) {
+            count -= 6;
+            out += alphabet[(bits >> count) & 63];
+        }
+    }
+    if (count > 0)
+        out += alphabet[(bits << (6 - count)) & 63];
+    if (!url)
+        while (out.size() % 4 != 0)
+            out += '=';
+    return out;
+}
+
+std::string Base64UrlDecode(const std::string& text) {
+    std::string out;
+    std::uint32_t bits = 0;
+    int count = 0;
+    for (char c : text) {
+        int v = c >= 'A' && c <= 'Z'   ? c - 'A'
+                : c >= 'a' && c <= 'z' ? c - 'a' + 26
+                : c >= '0' && c <= '9' ? c - '0' + 52
+                : c == '-'             ? 62
+                : c == '_'             ? 63
+                                       : -1;
+        if (v < 0)
+            return {};
+        bits = (bits << 6) | static_cast<std::uint32_t>(v);
+        count += 6;
+        if (count >= 8) {
+            count -= 8;
+            out += static_cast<char>((bits >> count) & 0xFF);
+        }
+    }
+    return out;
+}
+
+std::string PercentDecode(const std::string& s) {
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '%' && i + 2 < s.size()) {
+            out += static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+std::string QueryValue(const std::string& query, const std::string& key) {
+    std::size_t pos = 0;
+    while (pos <= query.size()) {
+        std::size_t end = query.find('&', pos);
+        if (end == std::string::npos)
+            end = query.size();
+        std::string pair = query.substr(pos, end - pos);
+        if (pair.rfind(key + "=", 0) == 0)
+            return PercentDecode(pair.substr(key.size() + 1));
+        pos = end + 1;
+    }
+    return {};
+}
+
+const char* Reason(int status) {
+    switch (status) {
+        case 200: return "OK";
+        case 400: return "Bad Request";
+        case 401: return "Unauthorized";
+        case 404: return "Not Found";
+        case 409: return "Conflict";
+        default: return "Status";
+    }
+}
+
+}  // namespace
+
+FakeGameServer::FakeGameServer(std::string serverKey) : m_serverKey(std::move(serverKey)) {
+    m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof(addr);
+    if (m_listen < 0 || ::bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 ||
+        ::listen(m_listen, 64) != 0 || ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+        if (m_listen >= 0)
+            ::close(m_listen);
+        throw std::runtime_error("fake game server could not listen");
+    }
+    m_port = ntohs(addr.sin_port);
+    m_acceptThread = std::thread([this] { AcceptLoop(); });
+}
+
+FakeGameServer::~FakeGameServer() {
+    m_stopping = true;
+    if (m_acceptThread.joinable())
+        m_acceptThread.join();
+    ::close(m_listen);
+    std::vector<std::thread> connections;
+    {
+        std::lock_guard<std::mutex> lock(m_threadsMutex);
+        connections.swap(m_connections);
+    }
+    for (std::thread& t : connections)
+        t.join();
+}
+
+std::string FakeGameServer::BaseUrl() const {
+    return "http://127.0.0.1:" + std::to_string(m_port);
+}
+
+void FakeGameServer::SetNow(std::int64_t now) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_now = now;
+}
+
+void FakeGameServer::SetTokenLifetimes(std::int64_t authSeconds, std::int64_t refreshSeconds) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_authLifetime = authSeconds;
+    m_refreshLifetime = refreshSeconds;
+}
+
+void FakeGameServer::AddRpc(const std::string& id, RpcHandler handler) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_rpcs[id] = std::move(handler);
+}
+
+void FakeGameServer::FailNext(int status, int code, std::string message, int count) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_failCount = count;
+    m_failReply = Error(status, code, message);
+}
+
+void FakeGameServer::ReplyRawNext(std::string body) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_rawNext = std::move(body);
+}
+
+void FakeGameServer::SetDelay(std::chrono::milliseconds delay) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_delay = delay;
+}
+
+std::string FakeGameServer::MintToken(const std::string& userId, const std::string& username, std::int64_t issued,
+                                      std::int64_t expires, const std::map<std::string, std::string>& vars) {
+    nlohmann::json payload = {{"tid", "token-" + std::to_string(issued)},
+                              {"uid", userId},
+                              {"usn", username},
+                              {"exp", expires},
+                              {"iat", issued}};
+    if (!vars.empty())
+        payload["vrs"] = vars;
+    return Base64(R"({"alg":"HS256","typ":"JWT"})", true) + "." + Base64(payload.dump(), true) + ".unsigned";
+}
+
+std::vector<FakeGameServer::Request> FakeGameServer::Requests() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_requests;
+}
+
+std::optional<FakeGameServer::Account> FakeGameServer::FindAccount(const std::string& userId) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto it = m_accounts.find(userId);
+    if (it == m_accounts.end())
+        return std::nullopt;
+    return it->second;
+}
+
+std::int64_t FakeGameServer::Now() const {
+    return m_now ? *m_now : static_cast<std::int64_t>(std::time(nullptr));
+}
+
+FakeGameServer::Reply FakeGameServer::Error(int status, int code, const std::string& message) const {
+    return {status, nlohmann::json{{"error", message}, {"code", code}, {"message", message}}.dump()};
+}
+
+std::string FakeGameServer::SessionBody(const Account& account, bool created) {
+    std::int64_t now = Now();
+    nlohmann::json body = {{"token", MintToken(account.Id, account.Username, now, now + m_authLifetime)},
+                           {"refresh_token", MintToken(account.Id, account.Username, now, now + m_refreshLifetime)}};
+    if (created)
+        body["created"] = true;
+    return body.dump();
+}
+
+FakeGameServer::Account* FakeGameServer::Authorized(const Request& request, Reply& error) {
+    error = Error(401, 16, "Auth token invalid");
+    if (request.Authorization.rfind("Bearer ", 0) != 0)
+        return nullptr;
+    std::string token = request.Authorization.substr(7);
+    std::size_t a = token.find('.');
+    std::size_t b = a == std::string::npos ? a : token.find('.', a + 1);
+    if (b == std::string::npos)
+        return nullptr;
+    nlohmann::json claims = nlohmann::json::parse(Base64UrlDecode(token.substr(a + 1, b - a - 1)), nullptr, false);
+    if (!claims.is_object() || !claims.contains("uid") || !claims.contains("exp"))
+        return nullptr;
+    if (claims["exp"].get<std::int64_t>() <= Now()) {
+        error = Error(401, 16, "Auth token invalid");
+        return nullptr;
+    }
+    auto it = m_accounts.find(claims["uid"].get<std::string>());
+    return it == m_accounts.end() ? nullptr : &it->second;
+}
+
+FakeGameServer::Reply FakeGameServer::Handle(const Request& request) {
+    if (m_failCount > 0) {
+        --m_failCount;
+        return m_failReply;
+    }
+    if (m_rawNext) {
+        Reply reply{200, *m_rawNext};
+        m_rawNext.reset();
+        return reply;
+    }
+    nlohmann::json body = nlohmann::json::parse(request.Body.empty() ? "{}" : request.Body, nullptr, false);
+    const bool basicOk = request.Authorization == "Basic " + Base64(m_serverKey + ":", false);
+
+    if (request.Path == "/v2/account/authenticate/device" && request.Method == "POST") {
+        if (!basicOk)
+            return Error(401, 16, "Server key invalid");
+        if (!body.is_object() || !body.contains("id") || !body["id"].is_string())
+            return Error(400, 3, "Device ID is required");
+        std::string device = body["id"].get<std::string>();
+        for (auto& [id, account] : m_accounts)
+            if (std::find(account.Devices.begin(), account.Devices.end(), device) != account.Devices.end())
+                return {200, SessionBody(account, false)};
+        if (QueryValue(request.Query, "create") != "true")
+            return Error(404, 5, "User account not found");
+        std::string username = QueryValue(request.Query, "username");
+        for (auto& [id, account] : m_accounts)
+            if (!username.empty() && account.Username == username)
+                return Error(409, 6, "Username is already in use");
+        Account account;
+        account.Id = "user-" + std::to_string(m_nextUser++);
+        account.Username = username.empty() ? "gen" + account.Id : username;
+        account.Devices.push_back(device);
+        m_accounts[account.Id] = account;
+        return {200, SessionBody(account, true)};
+    }
+    if (request.Path == "/v2/account/session/refresh" && request.Method == "POST") {
+        if (!basicOk)
+            return Error(401, 16, "Server key invalid");
+        Request asBearer = request;
+        asBearer.Authorization = "Bearer " + (body.is_object() && body.contains("token") && body["token"].is_string()
+                                                  ? body["token"].get<std::string>()
+                                                  : std::string());
+        Reply error;
+        Account* account = Authorized(asBearer, error);
+        if (!account)
+            return Error(401, 16, "Refresh token invalid or expired");
+        return {200, SessionBody(*account, false)};
+    }
+    Reply error;
+    Account* account = Authorized(request, error);
+    if (!account)
+        return error;
+    if (request.Path == "/v2/account" && request.Method == "GET") {
+        nlohmann::json user = {{"id", account->Id},
+                               {"username", account->Username},
+                               {"metadata", "{}"},
+                               {"create_time", "2026-01-01T00:00:00Z"},
+                               {"edge_count", "0"}};
+        if (!account->DisplayName.empty())
+            user["display_name"] = account->DisplayName;
+        if (!account->Location.empty())
+            user["location"] = account->Location;
+        nlohmann::json devices = nlohmann::json::array();
+        for (const std::string& d : account->Devices)
+            devices.push_back({{"id", d}});
+        nlohmann::json reply = {{"user", user}, {"wallet", "{}"}, {"devices", devices}};
+        if (!account->CustomId.empty())
+            reply["custom_id"] = account->CustomId;
+        return {200, reply.dump()};
+    }
+    if (request.Path == "/v2/account" && request.Method == "PUT") {
+        if (!body.is_object())
+            return Error(400, 3, "Bad body");
+        if (body.contains("username"))
+            account->Username = body["username"].get<std::string>();
+        if (body.contains("display_name"))
+            account->DisplayName = body["display_name"].get<std::string>();
+        if (body.contains("location"))
+            account->Location = body["location"].get<std::string>();
+        return {200, "{}"};
+    }
+    if (request.Path == "/v2/account/link/custom" && request.Method == "POST") {
+        if (!body.is_object() || !body.contains("id") || !body["id"].is_string())
+            return Error(400, 3, "Custom ID is required");
+        account->CustomId = body["id"].get<std::string>();
+        return {200, "{}"};
+    }
+    const std::string rpcPrefix = "/v2/rpc/";
+    if (request.Path.rfind(rpcPrefix, 0) == 0 && request.Method == "POST") {
+        auto it = m_rpcs.find(request.Path.substr(rpcPrefix.size()));
+        if (it == m_rpcs.end())
+            return Error(404, 5, "RPC function not found");
+        if (!body.is_string())
+            return Error(400, 3, "Payload must be a JSON string");
+        return {200, nlohmann::json{{"payload", it->second(body.get<std::string>())}}.dump()};
+    }
+    return Error(404, 5, "Not found");
+}
+
+void FakeGameServer::AcceptLoop() {
+    while (!m_stopping) {
+        pollfd p{m_listen, POLLIN, 0};
+        if (::poll(&p, 1, POLL_MS) <= 0)
+            continue;
+        int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0)
+            continue;
+        std::lock_guard<std::mutex> lock(m_threadsMutex);
+        m_connections.emplace_back([this, fd] {
+            Serve(fd);
+            ::shutdown(fd, SHUT_RDWR);
+            ::close(fd);
+        });
+    }
+}
+
+void FakeGameServer::Serve(int fd) {
+    std::string buffer;
+    char chunk[4096];
+    auto readMore = [&]() -> bool {
+        while (!m_stopping) {
+            pollfd p{fd, POLLIN, 0};
+            int ready = ::poll(&p, 1, POLL_MS);
+            if (ready == 0)
+                continue;
+            if (ready < 0)
+                return false;
+            ssize_t n = ::recv(fd, chunk, sizeof(chunk), 0);
+            if (n <= 0)
+                return false;
+            buffer.append(chunk, static_cast<std::size_t>(n));
+            return true;
+        }
+        return false;
+    };
+    std::size_t headEnd;
+    while ((headEnd = buffer.find("\r\n\r\n")) == std::string::npos)
+        if (buffer.size() > 65536 || !readMore())
+            return;
+
+    Request request;
+    std::string head = buffer.substr(0, headEnd);
+    std::size_t lineEnd = head.find("\r\n");
+    std::string line = head.substr(0, lineEnd);
+    std::size_t s1 = line.find(' ');
+    std::size_t s2 = line.find(' ', s1 + 1);
+    if (s1 == std::string::npos || s2 == std::string::npos)
+        return;
+    request.Method = line.substr(0, s1);
+    std::string target = line.substr(s1 + 1, s2 - s1 - 1);
+    std::size_t q = target.find('?');
+    request.Path = PercentDecode(target.substr(0, q));
+    request.Query = q == std::string::npos ? "" : target.substr(q + 1);
+    std::size_t contentLength = 0;
+    std::size_t pos = lineEnd == std::string::npos ? head.size() : lineEnd + 2;
+    while (pos < head.size()) {
+        std::size_t end = head.find("\r\n", pos);
+        if (end == std::string::npos)
+            end = head.size();
+        std::string header = head.substr(pos, end - pos);
+        pos = end + 2;
+        std::size_t colon = header.find(':');
+        if (colon == std::string::npos)
+            continue;
+        std::string name = header.substr(0, colon);
+        std::string value = header.substr(colon + 1);
+        value.erase(0, value.find_first_not_of(' '));
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (name == "content-length")
+            contentLength = static_cast<std::size_t>(std::stoull(value));
+        else if (name == "authorization")
+            request.Authorization = value;
+    }
+    while (buffer.size() - (headEnd + 4) < contentLength)
+        if (!readMore())
+            return;
+    request.Body = buffer.substr(headEnd + 4, contentLength);
+
+    Reply reply;
+    std::chrono::milliseconds delay;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_requests.push_back(request);
+        reply = Handle(request);
+        delay = m_delay;
+    }
+    auto end = std::chrono::steady_clock::now() + delay;
+    while (std::chrono::steady_clock::now() < end) {
+        if (m_stopping)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    std::string out = "HTTP/1.1 " + std::to_string(reply.status) + " " + Reason(reply.status) +
+                      "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(reply.body.size()) +
+                      "\r\nConnection: close\r\n\r\n" + reply.body;
+    const char* data = out.data();
+    std::size_t size = out.size();
+    while (size > 0 && !m_stopping) {
+        pollfd p{fd, POLLOUT, 0};
+        if (::poll(&p, 1, POLL_MS) <= 0)
+            continue;
+        ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
+        if (n <= 0)
+            return;
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+}
+
+}  // namespace testsupport
