@@ -92,49 +92,33 @@ std::string QueryValue(const std::string& query, const std::string& key) {
 
 const char* Reason(int status) {
     switch (status) {
-        case 200: return "OK";
-        case 400: return "Bad Request";
-        case 401: return "Unauthorized";
-        case 404: return "Not Found";
-        case 409: return "Conflict";
-        default: return "Status";
+        case 200:
+            return "OK";
+        case 400:
+            return "Bad Request";
+        case 401:
+            return "Unauthorized";
+        case 404:
+            return "Not Found";
+        case 409:
+            return "Conflict";
+        default:
+            return "Status";
     }
 }
 
 }  // namespace
 
 FakeGameServer::FakeGameServer(std::string serverKey) : m_serverKey(std::move(serverKey)) {
-    m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof(addr);
-    if (m_listen < 0 || ::bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 ||
-        ::listen(m_listen, 64) != 0 || ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
-        if (m_listen >= 0)
-            ::close(m_listen);
-        throw std::runtime_error("fake game server could not listen");
-    }
-    m_port = ntohs(addr.sin_port);
-    m_acceptThread = std::thread([this] { AcceptLoop(); });
+    m_listener.Start([this](int fd) { Serve(fd); });
 }
 
 FakeGameServer::~FakeGameServer() {
-    m_stopping = true;
-    if (m_acceptThread.joinable())
-        m_acceptThread.join();
-    ::close(m_listen);
-    std::vector<std::thread> connections;
-    {
-        std::lock_guard<std::mutex> lock(m_threadsMutex);
-        connections.swap(m_connections);
-    }
-    for (std::thread& t : connections)
-        t.join();
+    m_listener.Stop();
 }
 
 std::string FakeGameServer::BaseUrl() const {
-    return "http://127.0.0.1:" + std::to_string(m_port);
+    return m_listener.BaseUrl();
 }
 
 void FakeGameServer::SetNow(std::int64_t now) {
@@ -169,8 +153,9 @@ void FakeGameServer::SetDelay(std::chrono::milliseconds delay) {
     m_delay = delay;
 }
 
-std::string FakeGameServer::MintToken(const std::string& userId, const std::string& username, std::int64_t issued,
-                                      std::int64_t expires, const std::map<std::string, std::string>& vars) {
+std::string FakeGameServer::MintToken(const std::string& userId, const std::string& username,
+                                      std::int64_t issued, std::int64_t expires,
+                                      const std::map<std::string, std::string>& vars) {
     nlohmann::json payload = {{"tid", "token-" + std::to_string(issued)},
                               {"uid", userId},
                               {"usn", username},
@@ -204,8 +189,9 @@ FakeGameServer::Reply FakeGameServer::Error(int status, int code, const std::str
 
 std::string FakeGameServer::SessionBody(const Account& account, bool created) {
     std::int64_t now = Now();
-    nlohmann::json body = {{"token", MintToken(account.Id, account.Username, now, now + m_authLifetime)},
-                           {"refresh_token", MintToken(account.Id, account.Username, now, now + m_refreshLifetime)}};
+    nlohmann::json body = {
+        {"token", MintToken(account.Id, account.Username, now, now + m_authLifetime)},
+        {"refresh_token", MintToken(account.Id, account.Username, now, now + m_refreshLifetime)}};
     if (created)
         body["created"] = true;
     return body.dump();
@@ -220,7 +206,8 @@ FakeGameServer::Account* FakeGameServer::Authorized(const Request& request, Repl
     std::size_t b = a == std::string::npos ? a : token.find('.', a + 1);
     if (b == std::string::npos)
         return nullptr;
-    nlohmann::json claims = nlohmann::json::parse(Base64UrlDecode(token.substr(a + 1, b - a - 1)), nullptr, false);
+    nlohmann::json claims =
+        nlohmann::json::parse(Base64UrlDecode(token.substr(a + 1, b - a - 1)), nullptr, false);
     if (!claims.is_object() || !claims.contains("uid") || !claims.contains("exp"))
         return nullptr;
     if (claims["exp"].get<std::int64_t>() <= Now()) {
@@ -270,9 +257,10 @@ FakeGameServer::Reply FakeGameServer::Handle(const Request& request) {
         if (!basicOk)
             return Error(401, 16, "Server key invalid");
         Request asBearer = request;
-        asBearer.Authorization = "Bearer " + (body.is_object() && body.contains("token") && body["token"].is_string()
-                                                  ? body["token"].get<std::string>()
-                                                  : std::string());
+        asBearer.Authorization =
+            "Bearer " + (body.is_object() && body.contains("token") && body["token"].is_string()
+                             ? body["token"].get<std::string>()
+                             : std::string());
         Reply error;
         Account* account = Authorized(asBearer, error);
         if (!account)
@@ -330,28 +318,11 @@ FakeGameServer::Reply FakeGameServer::Handle(const Request& request) {
     return Error(404, 5, "Not found");
 }
 
-void FakeGameServer::AcceptLoop() {
-    while (!m_stopping) {
-        pollfd p{m_listen, POLLIN, 0};
-        if (::poll(&p, 1, POLL_MS) <= 0)
-            continue;
-        int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0)
-            continue;
-        std::lock_guard<std::mutex> lock(m_threadsMutex);
-        m_connections.emplace_back([this, fd] {
-            Serve(fd);
-            ::shutdown(fd, SHUT_RDWR);
-            ::close(fd);
-        });
-    }
-}
-
 void FakeGameServer::Serve(int fd) {
     std::string buffer;
     char chunk[4096];
     auto readMore = [&]() -> bool {
-        while (!m_stopping) {
+        while (!m_listener.IsStopping()) {
             pollfd p{fd, POLLIN, 0};
             int ready = ::poll(&p, 1, POLL_MS);
             if (ready == 0)
@@ -420,16 +391,17 @@ void FakeGameServer::Serve(int fd) {
     }
     auto end = std::chrono::steady_clock::now() + delay;
     while (std::chrono::steady_clock::now() < end) {
-        if (m_stopping)
+        if (m_listener.IsStopping())
             return;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    std::string out = "HTTP/1.1 " + std::to_string(reply.status) + " " + Reason(reply.status) +
-                      "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(reply.body.size()) +
-                      "\r\nConnection: close\r\n\r\n" + reply.body;
+    std::string out =
+        "HTTP/1.1 " + std::to_string(reply.status) + " " + Reason(reply.status) +
+        "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(reply.body.size()) +
+        "\r\nConnection: close\r\n\r\n" + reply.body;
     const char* data = out.data();
     std::size_t size = out.size();
-    while (size > 0 && !m_stopping) {
+    while (size > 0 && !m_listener.IsStopping()) {
         pollfd p{fd, POLLOUT, 0};
         if (::poll(&p, 1, POLL_MS) <= 0)
             continue;

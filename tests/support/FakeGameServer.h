@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include "tests/support/LoopbackListener.h"
 
 namespace testsupport {
 
@@ -70,7 +71,6 @@ private:
         std::string body;
     };
 
-    void AcceptLoop();
     void Serve(int fd);
     Reply Handle(const Request& request);
     Reply Error(int status, int code, const std::string& message) const;
@@ -80,12 +80,7 @@ private:
     std::int64_t Now() const;
 
     std::string m_serverKey;
-    int m_listen = -1;
-    int m_port = 0;
-    std::atomic<bool> m_stopping{false};
-    std::thread m_acceptThread;
-    std::mutex m_threadsMutex;
-    std::vector<std::thread> m_connections;
+    LoopbackListener m_listener{"fake game server"};
 
     mutable std::mutex m_mutex;
     std::vector<Request> m_requests;

@@ -79,70 +79,30 @@ std::string UnsizedHead(const std::string& contentType) {
 }  // namespace
 
 LoopbackHttpServer::LoopbackHttpServer() {
-    m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof(addr);
-    if (m_listen < 0 || ::bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 ||
-        ::listen(m_listen, 64) != 0 ||
-        ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
-        if (m_listen >= 0)
-            ::close(m_listen);
-        throw std::runtime_error("loopback HTTP server could not listen");
-    }
-    m_port = ntohs(addr.sin_port);
-    m_acceptThread = std::thread([this] { AcceptLoop(); });
+    m_listener.Start([this](int fd) { Serve(fd); });
 }
 
 LoopbackHttpServer::~LoopbackHttpServer() {
-    m_stopping = true;
-    if (m_acceptThread.joinable())
-        m_acceptThread.join();
-    ::close(m_listen);
-    std::vector<std::thread> connections;
-    {
-        std::lock_guard<std::mutex> lock(m_threadsMutex);
-        connections.swap(m_connections);
-    }
-    for (std::thread& t : connections)
-        t.join();
+    m_listener.Stop();
 }
 
 std::string LoopbackHttpServer::BaseUrl() const {
-    return "http://127.0.0.1:" + std::to_string(m_port);
-}
-
-void LoopbackHttpServer::AcceptLoop() {
-    while (!m_stopping) {
-        pollfd p{m_listen, POLLIN, 0};
-        if (::poll(&p, 1, POLL_MS) <= 0)
-            continue;
-        int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0)
-            continue;
-        std::lock_guard<std::mutex> lock(m_threadsMutex);
-        m_connections.emplace_back([this, fd] {
-            Serve(fd);
-            ::shutdown(fd, SHUT_RDWR);
-            ::close(fd);
-        });
-    }
+    return m_listener.BaseUrl();
 }
 
 bool LoopbackHttpServer::Wait(std::chrono::milliseconds delay) const {
     auto end = std::chrono::steady_clock::now() + delay;
     while (std::chrono::steady_clock::now() < end) {
-        if (m_stopping)
+        if (m_listener.IsStopping())
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    return !m_stopping;
+    return !m_listener.IsStopping();
 }
 
 bool LoopbackHttpServer::SendAll(int fd, const char* data, std::size_t size) const {
     while (size > 0) {
-        if (m_stopping)
+        if (m_listener.IsStopping())
             return false;
         pollfd p{fd, POLLOUT, 0};
         if (::poll(&p, 1, POLL_MS) <= 0)
@@ -162,7 +122,7 @@ void LoopbackHttpServer::Serve(int fd) {
     std::size_t headEnd = std::string::npos;
     char chunk[4096];
     auto readMore = [&]() -> bool {
-        while (!m_stopping) {
+        while (!m_listener.IsStopping()) {
             pollfd p{fd, POLLIN, 0};
             int ready = ::poll(&p, 1, POLL_MS);
             if (ready == 0)
@@ -276,7 +236,7 @@ void LoopbackHttpServer::Serve(int fd) {
             if (SendAll(fd, out.data(), out.size())) {
                 // Hold the connection until the client goes or the server stops.
                 char sink[256];
-                while (!m_stopping) {
+                while (!m_listener.IsStopping()) {
                     pollfd p{fd, POLLIN, 0};
                     int ready = ::poll(&p, 1, POLL_MS);
                     if (ready < 0 || (ready > 0 && ::recv(fd, sink, sizeof(sink), 0) <= 0))
@@ -342,7 +302,8 @@ void LoopbackHttpServer::ServeDrip(const std::string& path, std::string body, st
     AddRoute(path, std::move(r));
 }
 
-void LoopbackHttpServer::ServeCut(Kind kind, const std::string& path, std::string body, std::size_t sentBytes) {
+void LoopbackHttpServer::ServeCut(Kind kind, const std::string& path, std::string body,
+                                  std::size_t sentBytes) {
     Route r;
     r.kind = kind;
     r.body = std::move(body);

@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include "tests/support/LoopbackListener.h"
 
 namespace testsupport {
 
@@ -34,7 +35,7 @@ public:
     LoopbackHttpServer(const LoopbackHttpServer&) = delete;
     LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
 
-    int Port() const { return m_port; }
+    int Port() const { return m_listener.Port(); }
     /// "http://127.0.0.1:<port>".
     std::string BaseUrl() const;
 
@@ -83,18 +84,12 @@ private:
     void AddRoute(const std::string& path, Route route);
     /// A reply that sends its head and `sentBytes` of `body`, then ends as `kind` says.
     void ServeCut(Kind kind, const std::string& path, std::string body, std::size_t sentBytes);
-    void AcceptLoop();
     void Serve(int fd);
     /// Sleeps up to `delay`, returning early (false) once the server is stopping.
     bool Wait(std::chrono::milliseconds delay) const;
     bool SendAll(int fd, const char* data, std::size_t size) const;
 
-    int m_listen = -1;
-    int m_port = 0;
-    std::atomic<bool> m_stopping{false};
-    std::thread m_acceptThread;
-    std::mutex m_threadsMutex;
-    std::vector<std::thread> m_connections;
+    LoopbackListener m_listener{"loopback HTTP server"};
     mutable std::mutex m_mutex;
     std::map<std::string, Route> m_routes;
     std::vector<Request> m_requests;
