@@ -16,8 +16,6 @@
 namespace testsupport {
 namespace {
 
-constexpr int POLL_MS = 20;
-
 std::string Base64(std::string_view bytes, bool url) {
     const char* alphabet = url ? "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_"
                                : "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -320,23 +318,7 @@ FakeGameServer::Reply FakeGameServer::Handle(const Request& request) {
 
 void FakeGameServer::Serve(int fd) {
     std::string buffer;
-    char chunk[4096];
-    auto readMore = [&]() -> bool {
-        while (!m_listener.IsStopping()) {
-            pollfd p{fd, POLLIN, 0};
-            int ready = ::poll(&p, 1, POLL_MS);
-            if (ready == 0)
-                continue;
-            if (ready < 0)
-                return false;
-            ssize_t n = ::recv(fd, chunk, sizeof(chunk), 0);
-            if (n <= 0)
-                return false;
-            buffer.append(chunk, static_cast<std::size_t>(n));
-            return true;
-        }
-        return false;
-    };
+    auto readMore = [&]() { return m_listener.ReadMore(fd, buffer); };
     std::size_t headEnd;
     while ((headEnd = buffer.find("\r\n\r\n")) == std::string::npos)
         if (buffer.size() > 65536 || !readMore())
@@ -399,18 +381,7 @@ void FakeGameServer::Serve(int fd) {
         "HTTP/1.1 " + std::to_string(reply.status) + " " + Reason(reply.status) +
         "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(reply.body.size()) +
         "\r\nConnection: close\r\n\r\n" + reply.body;
-    const char* data = out.data();
-    std::size_t size = out.size();
-    while (size > 0 && !m_listener.IsStopping()) {
-        pollfd p{fd, POLLOUT, 0};
-        if (::poll(&p, 1, POLL_MS) <= 0)
-            continue;
-        ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
-        if (n <= 0)
-            return;
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
+    m_listener.SendAll(fd, out.data(), out.size());
 }
 
 }  // namespace testsupport

@@ -101,42 +101,14 @@ bool LoopbackHttpServer::Wait(std::chrono::milliseconds delay) const {
 }
 
 bool LoopbackHttpServer::SendAll(int fd, const char* data, std::size_t size) const {
-    while (size > 0) {
-        if (m_listener.IsStopping())
-            return false;
-        pollfd p{fd, POLLOUT, 0};
-        if (::poll(&p, 1, POLL_MS) <= 0)
-            continue;
-        ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
+    return m_listener.SendAll(fd, data, size);
 }
 
 void LoopbackHttpServer::Serve(int fd) {
     // Read the head, then the body by Content-Length.
     std::string buffer;
     std::size_t headEnd = std::string::npos;
-    char chunk[4096];
-    auto readMore = [&]() -> bool {
-        while (!m_listener.IsStopping()) {
-            pollfd p{fd, POLLIN, 0};
-            int ready = ::poll(&p, 1, POLL_MS);
-            if (ready == 0)
-                continue;
-            if (ready < 0)
-                return false;
-            ssize_t n = ::recv(fd, chunk, sizeof(chunk), 0);
-            if (n <= 0)
-                return false;
-            buffer.append(chunk, static_cast<std::size_t>(n));
-            return true;
-        }
-        return false;
-    };
+    auto readMore = [&]() { return m_listener.ReadMore(fd, buffer); };
     while ((headEnd = buffer.find("\r\n\r\n")) == std::string::npos) {
         if (buffer.size() > MAX_HEAD || !readMore())
             return;

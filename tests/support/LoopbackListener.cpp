@@ -56,6 +56,40 @@ void LoopbackListener::Stop() {
         t.join();
 }
 
+bool LoopbackListener::ReadMore(int fd, std::string& buffer) const {
+    char chunk[4096];
+    while (!m_stopping) {
+        pollfd p{fd, POLLIN, 0};
+        const int ready = ::poll(&p, 1, POLL_MS);
+        if (ready == 0)
+            continue;
+        if (ready < 0)
+            return false;
+        const ssize_t n = ::recv(fd, chunk, sizeof(chunk), 0);
+        if (n <= 0)
+            return false;
+        buffer.append(chunk, static_cast<std::size_t>(n));
+        return true;
+    }
+    return false;
+}
+
+bool LoopbackListener::SendAll(int fd, const char* data, std::size_t size) const {
+    while (size > 0) {
+        if (m_stopping)
+            return false;
+        pollfd p{fd, POLLOUT, 0};
+        if (::poll(&p, 1, POLL_MS) <= 0)
+            continue;
+        const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
 void LoopbackListener::AcceptLoop() {
     while (!m_stopping) {
         pollfd p{m_listen, POLLIN, 0};

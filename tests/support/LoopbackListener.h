@@ -29,6 +29,12 @@ public:
     /// Stops accepting and joins the connections; later calls do nothing.
     void Stop();
 
+    /// Waits for bytes on `fd` and appends what arrives to `buffer`; false once the peer has
+    /// closed, on an error, or when the listener stops.
+    bool ReadMore(int fd, std::string& buffer) const;
+    /// Sends all of `data`; false when the peer is gone or the listener stops first.
+    bool SendAll(int fd, const char* data, std::size_t size) const;
+
     int Port() const { return m_port; }
     bool IsStopping() const { return m_stopping; }
     std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(m_port); }
