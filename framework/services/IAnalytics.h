@@ -53,6 +53,11 @@ public:
     /// Name, value pairs of user properties.
     virtual void SetUserProperty(const std::vector<std::string>& /*parametersString*/) {}
     virtual void SetCurrentScreen(std::string_view /*screenName*/) {}
+    /// One paid ad impression: the mediation's name as platform, the network, the unit, the
+    /// format, the revenue and its currency.
+    virtual void LogAdImpression(std::string_view /*adPlatform*/, std::string_view /*adSource*/,
+                                 std::string_view /*adUnitName*/, std::string_view /*adFormat*/, double /*revenue*/,
+                                 std::string_view /*revenueCurrency*/) {}
 
     /// Song start, short form.
     virtual void LogSongStart(const SongDataModel& /*songData*/) {}

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "framework/records/CVAdsMediation.h"
+
 namespace services {
 
 /// The install-attribution wrapper as the game calls it. The default drops every report.
@@ -13,6 +15,13 @@ public:
                                  std::string_view /*source*/, int /*level*/) {}
     virtual void LogCurrencySpend(std::string_view /*currencyName*/, int /*value*/,
                                   std::string_view /*itemName*/, int /*level*/) {}
+    /// An interstitial was shown, with the player's level and the placement.
+    virtual void LogEventAdsInterstitialShow(int /*level*/, std::string_view /*source*/) {}
+    /// A rewarded ad was shown, with the player's level and the placement.
+    virtual void LogEventAdsRewarded(int /*level*/, std::string_view /*source*/) {}
+    /// One paid ad impression.
+    virtual void LogAdRevenue(CVAdsMediation /*adsMediation*/, std::string_view /*monetizationNetwork*/,
+                              double /*eventRevenue*/, std::string_view /*revenueCurrency*/) {}
 };
 
 }  // namespace services
