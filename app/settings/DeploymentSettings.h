@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "backend/ConnectionConfigurations.h"
 #include "framework/CVGameConfig.h"
 #include "platform/runtime/Record.h"
 
@@ -14,6 +15,8 @@ struct DeploymentSettings {
     CVGameConfigSceneData GameConfig = DefaultGameConfig();
     /// Password of the save files; empty: a random per-install secret kept beside the saves.
     std::string SaveFilePassword;
+    /// The game server: address (none by default: the client stays off), server key, manual set-up.
+    NakamaClient::ConnectionConfigurations GameServer;
 
     static CVGameConfigSceneData DefaultGameConfig();
 
@@ -30,7 +33,7 @@ struct DeploymentSettings {
     /// other problem the defaults with a warning.
     static DeploymentSettings Load(const std::filesystem::path& file);
 };
-ENGINE_RECORD(DeploymentSettings, GameConfig, SaveFilePassword)
+ENGINE_RECORD(DeploymentSettings, GameConfig, SaveFilePassword, GameServer)
 
 struct DeploymentSettings::ReadResult {
     DeploymentSettings settings;
