@@ -2,57 +2,43 @@
 
 #include <charconv>
 #include <limits>
+#include <unordered_map>
 
 #include <nlohmann/json.hpp>
+
+#include "backend/PayloadJson.h"
 
 namespace NakamaClient {
 namespace {
 
-using Json = nlohmann::json;
+using Node = PayloadJson::Node;
+using Type = PayloadJson::Type;
 
-std::optional<Json> ParseJson(std::string_view text) {
-    Json value = Json::parse(text.begin(), text.end(), nullptr, false);
-    if (value.is_discarded())
-        return std::nullopt;
-    return value;
-}
-
-std::string MemberText(const Json& value) {
-    if (value.is_string())
-        return value.get<std::string>();
-    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
-
-TextMap ToTextMap(const Json& object) {
-    TextMap out;
-    for (auto it = object.begin(); it != object.end(); ++it)
-        out[it.key()] = MemberText(it.value());
-    return out;
-}
-
-/// A required member; records `missing` when it is absent.
+/// A required member of a reply object; records the first fault in `error`.
 class Required {
 public:
-    Required(const TextMap& map, std::string what, std::string& error) : m_map(map), m_what(std::move(what)), m_error(error) {}
+    Required(const PayloadJson& doc, const Node& object, const char* what, std::string& error)
+        : m_doc(doc), m_object(object), m_what(what), m_error(error) {}
 
-    std::string Text(const char* key) {
-        auto it = m_map.find(key);
-        if (it == m_map.end()) {
+    const Node* Find(const char* key) {
+        const Node* value = m_doc.Find(m_object, key);
+        if (value == nullptr)
             Fail(std::string("\"") + key + "\" is missing");
-            return {};
-        }
-        return it->second;
+        return value;
     }
-    /// A required number; empty counts as 0 only when `emptyIsZero`.
+    std::string Text(const char* key) {
+        const Node* value = Find(key);
+        return value ? PayloadJson::Text(*value) : std::string();
+    }
+    /// A required number; empty (or null) counts as 0 only when `emptyIsZero`.
     int32_t Number(const char* key, bool emptyIsZero) {
-        auto it = m_map.find(key);
-        if (it == m_map.end()) {
-            Fail(std::string("\"") + key + "\" is missing");
+        const Node* value = Find(key);
+        if (!value)
             return 0;
-        }
-        if (emptyIsZero && (it->second.empty() || it->second == "null"))
+        if (emptyIsZero && (value->type == Type::Null || (value->type == Type::String && value->string.empty())))
             return 0;
-        std::optional<int32_t> n = ParseInt32Clamped(it->second);
+        std::optional<int32_t> n =
+            ParseInt32Clamped(value->type == Type::String ? value->string : value->raw);
         if (!n) {
             Fail(std::string("\"") + key + "\" is not a whole number");
             return 0;
@@ -64,27 +50,61 @@ public:
 private:
     void Fail(const std::string& message) {
         if (m_error.empty())
-            m_error = m_what + ": " + message;
+            m_error = std::string(m_what) + ": " + message;
     }
 
-    const TextMap& m_map;
-    std::string m_what;
+    const PayloadJson& m_doc;
+    const Node& m_object;
+    const char* m_what;
     std::string& m_error;
 };
 
+/// A member that holds a list of objects or an object, as JSON or as the text of one. A text
+/// is parsed into `holder`, which must outlive the result.
+struct NestedValue {
+    const PayloadJson* doc = nullptr;
+    const Node* node = nullptr;
+};
+NestedValue Nested(const PayloadJson& doc, const Node& value, bool wantArray, std::optional<PayloadJson>& holder) {
+    const PayloadJson* in = &doc;
+    const Node* node = &value;
+    if (value.type == Type::String) {
+        holder = PayloadJson::Parse(value.string);
+        if (!holder)
+            return {};
+        in = &*holder;
+        node = &holder->Root();
+    }
+    if (node->type != (wantArray ? Type::Array : Type::Object))
+        return {};
+    if (wantArray) {
+        bool objects = true;
+        in->ForEach(*node, [&](const Node& item) { objects = objects && item.type == Type::Object; });
+        if (!objects)
+            return {};
+    }
+    return {in, node};
+}
+
 /// Avatar, frame and VIP from an account's metadata text. The metadata must be a JSON object.
-bool ReadMetadata(const std::string& text, PageForm form, int32_t& avatar, int32_t& frame,
+bool ReadMetadata(std::string_view text, PageForm form, int32_t& avatar, int32_t& frame,
                   std::optional<int32_t>& vip, std::string& error, const std::string& what) {
-    std::optional<TextMap> metadata = ReadTextMap(text);
-    if (!metadata) {
+    std::optional<PayloadJson> metadata = PayloadJson::Parse(text);
+    if (!metadata || metadata->Root().type != Type::Object) {
         error = what + ": \"metadata\" is not a JSON object";
         return false;
     }
+    auto member = [&](const char* key) -> std::optional<std::string_view> {
+        const Node* node = metadata->Find(metadata->Root(), key);
+        if (node == nullptr)
+            return std::nullopt;
+        return node->type == Type::String ? node->string : node->raw;
+    };
     auto number = [&](const char* key, int32_t& into) {
-        auto it = metadata->find(key);
-        if (it == metadata->end() || it->second.empty())
+        std::optional<std::string_view> text = member(key);
+        if (!text || text->empty())
             return true;
-        std::optional<int32_t> n = ParseInt32Clamped(it->second);
+        std::optional<int32_t> n = ParseInt32Clamped(*text);
         if (!n) {
             error = what + ": metadata \"" + key + "\" is not a whole number";
             return false;
@@ -95,10 +115,9 @@ bool ReadMetadata(const std::string& text, PageForm form, int32_t& avatar, int32
     if (!number("avatar_id", avatar) || !number("frame_id", frame))
         return false;
     if (form == PageForm::AllTime) {
-        auto it = metadata->find("is_vip");
-        if (it != metadata->end()) {
-            // A text that does not read keeps the previous value.
-            std::optional<int64_t> n = ParseInt64(it->second);
+        // A text that does not read keeps the previous value.
+        if (std::optional<std::string_view> text = member("is_vip")) {
+            std::optional<int64_t> n = ParseInt64(*text);
             if (n && *n >= std::numeric_limits<int32_t>::min() && *n <= std::numeric_limits<int32_t>::max())
                 vip = static_cast<int32_t>(*n);
         }
@@ -116,23 +135,31 @@ std::string WriteRequest(const std::vector<std::pair<std::string, std::string>>&
 }
 
 std::optional<TextMap> ReadTextMap(std::string_view text) {
-    std::optional<Json> value = ParseJson(text);
-    if (!value || !value->is_object())
+    std::optional<PayloadJson> doc = PayloadJson::Parse(text);
+    if (!doc || doc->Root().type != Type::Object)
         return std::nullopt;
-    return ToTextMap(*value);
+    TextMap out;
+    doc->ForEach(doc->Root(), [&](const Node& member) { out[std::string(member.key)] = PayloadJson::Text(member); });
+    return out;
 }
 
 std::optional<std::vector<TextMap>> ReadTextMapList(std::string_view text) {
-    std::optional<Json> value = ParseJson(text);
-    if (!value || !value->is_array())
+    std::optional<PayloadJson> doc = PayloadJson::Parse(text);
+    if (!doc || doc->Root().type != Type::Array)
         return std::nullopt;
     std::vector<TextMap> out;
-    out.reserve(value->size());
-    for (const Json& item : *value) {
-        if (!item.is_object())
-            return std::nullopt;
-        out.push_back(ToTextMap(item));
-    }
+    bool ok = true;
+    doc->ForEach(doc->Root(), [&](const Node& item) {
+        if (item.type != Type::Object) {
+            ok = false;
+            return;
+        }
+        TextMap map;
+        doc->ForEach(item, [&](const Node& member) { map[std::string(member.key)] = PayloadJson::Text(member); });
+        out.push_back(std::move(map));
+    });
+    if (!ok)
+        return std::nullopt;
     return out;
 }
 
@@ -174,86 +201,108 @@ std::string PlainName(std::string_view text) {
 
 PageReadResult ReadLeaderboardPage(std::string_view payload, PageForm form, int64_t fetchedTime) {
     PageReadResult result;
-    std::optional<TextMap> reply = ReadTextMap(payload);
-    if (!reply) {
+    std::optional<PayloadJson> parsed = PayloadJson::Parse(payload);
+    if (!parsed || parsed->Root().type != Type::Object) {
         result.error = "the reply is not a JSON object";
         return result;
     }
+    const PayloadJson& doc = *parsed;
+    const Node& reply = doc.Root();
     LeaderboardData& page = result.page;
-    if (auto it = reply->find("next_cursor"); it != reply->end())
-        page.nextCursor = it->second;
-    if (auto it = reply->find("prev_cursor"); it != reply->end())
-        page.prevCursor = it->second;
-    for (const char* key : {"records", "accounts", "owner_record", "owner_account"}) {
-        if (!reply->contains(key)) {
+    if (const Node* cursor = doc.Find(reply, "next_cursor"))
+        page.nextCursor = PayloadJson::Text(*cursor);
+    if (const Node* cursor = doc.Find(reply, "prev_cursor"))
+        page.prevCursor = PayloadJson::Text(*cursor);
+    const Node* lists[4] = {doc.Find(reply, "records"), doc.Find(reply, "accounts"), doc.Find(reply, "owner_record"),
+                            doc.Find(reply, "owner_account")};
+    for (const Node* list : lists) {
+        if (list == nullptr) {
             result.status = PageReadResult::Status::MissingList;
             return result;
         }
     }
-    std::optional<std::vector<TextMap>> records = ReadTextMapList(reply->at("records"));
-    std::optional<std::vector<TextMap>> accounts = ReadTextMapList(reply->at("accounts"));
-    std::optional<TextMap> ownerRecord = ReadTextMap(reply->at("owner_record"));
-    std::optional<TextMap> ownerAccount = ReadTextMap(reply->at("owner_account"));
-    if (!records || !accounts || !ownerRecord || !ownerAccount) {
-        result.error = !records    ? "\"records\" is not a list of objects"
-                       : !accounts ? "\"accounts\" is not a list of objects"
-                       : !ownerRecord ? "\"owner_record\" is not an object"
-                                      : "\"owner_account\" is not an object";
+    std::optional<PayloadJson> holders[4];
+    const NestedValue records = Nested(doc, *lists[0], true, holders[0]);
+    const NestedValue accounts = Nested(doc, *lists[1], true, holders[1]);
+    const NestedValue ownerRecord = Nested(doc, *lists[2], false, holders[2]);
+    const NestedValue ownerAccount = Nested(doc, *lists[3], false, holders[3]);
+    if (!records.node || !accounts.node || !ownerRecord.node || !ownerAccount.node) {
+        result.error = !records.node       ? "\"records\" is not a list of objects"
+                       : !accounts.node    ? "\"accounts\" is not a list of objects"
+                       : !ownerRecord.node ? "\"owner_record\" is not an object"
+                                           : "\"owner_account\" is not an object";
         return result;
     }
     std::string& error = result.error;
-    // Every account must carry its user id.
-    std::vector<std::string> accountIds;
-    accountIds.reserve(accounts->size());
-    for (std::size_t i = 0; i < accounts->size(); ++i) {
-        Required account((*accounts)[i], "account " + std::to_string(i), error);
-        accountIds.push_back(account.Text("user_id"));
-        if (account.Failed())
-            return result;
-    }
 
-    page.players.reserve(records->size());
-    for (std::size_t r = 0; r < records->size(); ++r) {
-        const TextMap& record = (*records)[r];
-        Required fields(record, "record " + std::to_string(r), error);
+    // Accounts by user id, each id's accounts in list order. Every account must carry its id.
+    std::vector<const Node*> accountNodes;
+    accountNodes.reserve(accounts.node->count);
+    std::unordered_map<std::string, std::vector<std::size_t>> accountsById;
+    accountsById.reserve(accounts.node->count);
+    accounts.doc->ForEach(*accounts.node, [&](const Node& account) {
+        if (!error.empty())
+            return;
+        Required fields(*accounts.doc, account, "account", error);
+        std::string id = fields.Text("user_id");
+        if (fields.Failed())
+            return;
+        accountsById[std::move(id)].push_back(accountNodes.size());
+        accountNodes.push_back(&account);
+    });
+    if (!error.empty())
+        return result;
+
+    page.players.reserve(records.node->count);
+    std::size_t index = 0;
+    records.doc->ForEach(*records.node, [&](const Node& record) {
+        if (!error.empty())
+            return;
+        Required fields(*records.doc, record, "record", error);
         UserLeaderboardData row;
         row.userID = fields.Text("owner_id");
         row.username = fields.Text("username");
         row.score = fields.Number("score", true);
         row.rank = fields.Number("rank", false);
-        if (fields.Failed())
-            return result;
+        if (fields.Failed()) {
+            error += " (record " + std::to_string(index) + ")";
+            return;
+        }
         row.avatarID = -1;
         row.frameID = -1;
         std::optional<int32_t> vip = -1;
-        for (std::size_t a = 0; a < accounts->size(); ++a) {
-            if (accountIds[a] != row.userID)
-                continue;
-            const std::string what = "account " + std::to_string(a);
-            Required account((*accounts)[a], what, error);
-            row.countryCode = account.Text("location");
-            row.username = account.Text("username");
-            row.displayName = account.Text("display_name");
-            std::string metadata = account.Text("metadata");
-            if (account.Failed() || !ReadMetadata(metadata, form, row.avatarID, row.frameID, vip, error, what))
-                return result;
+        if (auto matches = accountsById.find(row.userID); matches != accountsById.end()) {
+            for (std::size_t a : matches->second) {
+                Required account(*accounts.doc, *accountNodes[a], "account", error);
+                row.countryCode = account.Text("location");
+                row.username = account.Text("username");
+                row.displayName = account.Text("display_name");
+                const Node* metadata = account.Find("metadata");
+                if (account.Failed() ||
+                    !ReadMetadata(metadata->type == Type::String ? metadata->string : metadata->raw, form,
+                                  row.avatarID, row.frameID, vip, error, "account " + std::to_string(a)))
+                    return;
+            }
         }
         row.username = PlainName(row.username);
         row.displayName = PlainName(row.displayName);
         row.isVIP = form == PageForm::AllTime && vip == 1;
         page.players.push_back(std::move(row));
-    }
+        ++index;
+    });
+    if (!error.empty())
+        return result;
 
     UserLeaderboardData& own = page.currentUser;
-    Required record(*ownerRecord, "owner_record", error);
-    Required account(*ownerAccount, "owner_account", error);
+    Required record(*ownerRecord.doc, *ownerRecord.node, "owner_record", error);
+    Required account(*ownerAccount.doc, *ownerAccount.node, "owner_account", error);
     own.userID = record.Text("owner_id");
     own.score = record.Number("score", true);
     own.rank = record.Number("rank", false);
     own.username = PlainName(account.Text("username"));
     own.displayName = PlainName(account.Text("display_name"));
     own.countryCode = account.Text("location");
-    std::string metadata = account.Text("metadata");
+    const std::string metadata = account.Text("metadata");
     if (record.Failed() || account.Failed())
         return result;
     own.avatarID = 0;
