@@ -3,6 +3,7 @@
 #include <ctime>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
@@ -81,14 +82,17 @@ TEST_F(NakamaSession, LaterRunsRestoreRefreshOrAuthenticateAgain) {
         std::int64_t authLifetime;  // of the first run's tokens
         int failStatus;             // the second run's first request fails with it (0: none)
         int failCount;
+        const char* failPath;  // only requests to it fail (empty: any)
         std::vector<std::string> expected;
     };
     const std::vector<Case> cases = {
-        {"valid for days: the account only", 5 * 86400, 0, 0, {GET_ACCOUNT}},
-        {"ends within a day: refresh", 3600, 0, 0, {REFRESH, GET_ACCOUNT}},
-        {"refresh answered 401: authenticate", 3600, 401, 1, {REFRESH, AUTH, GET_ACCOUNT}},
-        {"account answered 401: authenticate once", 5 * 86400, 401, 1, {GET_ACCOUNT, AUTH, GET_ACCOUNT}},
-        {"every call 401: one authentication, then stop", 5 * 86400, 401, 100, {GET_ACCOUNT, AUTH}},
+        {"valid for days: the account only", 5 * 86400, 0, 0, "", {GET_ACCOUNT}},
+        {"ends within a day: refresh", 3600, 0, 0, "", {REFRESH, GET_ACCOUNT}},
+        {"refresh answered 401: authenticate", 3600, 401, 1, "", {REFRESH, AUTH, GET_ACCOUNT}},
+        {"account answered 401: authenticate once", 5 * 86400, 401, 1, "", {GET_ACCOUNT, AUTH, GET_ACCOUNT}},
+        {"every call 401: one authentication, then stop", 5 * 86400, 401, 100, "", {GET_ACCOUNT, AUTH}},
+        {"account always 401 while sign-in works: one authentication", 5 * 86400, 401, 100, "/v2/account",
+         {GET_ACCOUNT, AUTH, GET_ACCOUNT}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -100,7 +104,7 @@ TEST_F(NakamaSession, LaterRunsRestoreRefreshOrAuthenticateAgain) {
         const std::size_t before = f.RequestCount();
         f.server.SetNow(static_cast<std::int64_t>(std::time(nullptr)) + 5);  // new tokens differ
         if (c.failStatus != 0)
-            f.server.FailNext(c.failStatus, 16, "Auth token invalid", c.failCount);
+            f.server.FailNext(c.failStatus, 16, "Auth token invalid", c.failCount, c.failPath);
         f.Launch();
         EXPECT_EQ(f.Sequence(before), c.expected);
         EXPECT_FALSE(f.manager->IsBusy()) << "nothing hangs";
@@ -110,9 +114,12 @@ TEST_F(NakamaSession, LaterRunsRestoreRefreshOrAuthenticateAgain) {
             EXPECT_EQ(Secret(Constants::AuthTokenKey), token);
             EXPECT_EQ(Secret(Constants::RefreshTokenKey), f.manager->Session()->RefreshToken());
             EXPECT_EQ(token != firstToken, c.expected.front() != GET_ACCOUNT || c.failStatus != 0);
-        } else {
+        } else if (std::string(c.failPath).empty()) {
             EXPECT_FALSE(f.manager->IsReady());
             EXPECT_TRUE(f.log.Contains("[Nakama] Error re-authenticating device: ", LogLevel::Error));
+        } else {
+            EXPECT_FALSE(f.manager->IsReady());
+            EXPECT_TRUE(f.log.Contains("not authenticating again", LogLevel::Error));
         }
     }
 }
@@ -122,7 +129,7 @@ TEST_F(NakamaSession, UnreadableStoredTokenIsDeletedAndTheDeviceSignsInAgain) {
     StoreSecret(Constants::RefreshTokenKey, "also-not");
     NakamaClient::NakamaManager& m = Launch();
     EXPECT_EQ(Sequence(), (std::vector<std::string>{AUTH, GET_ACCOUNT, PUT_ACCOUNT, GET_ACCOUNT}));
-    EXPECT_TRUE(m.IsReady());
+    ASSERT_TRUE(m.IsReady());
     EXPECT_TRUE(log.Contains("The stored session cannot be read", LogLevel::Error));
     EXPECT_EQ(Secret(Constants::AuthTokenKey), m.Session()->AuthToken());
 }
@@ -240,6 +247,13 @@ TEST_F(NakamaSession, AccountMetadataReadsAsTextMapAndBrokenMetadataAsEmpty) {
     EXPECT_EQ(succeeded, 1);
     EXPECT_EQ(failed, 0);
     EXPECT_EQ(m.GetUserMetadata(), (std::map<std::string, std::string>{{"avatar_id", "3"}, {"frame_id", "4"}, {"is_vip", "1"}}));
+
+    // A success callback that throws is logged; the failure callback does not run as well.
+    int failedAfterThrow = 0;
+    m.UpdateAccount([] { throw std::runtime_error("callback broke"); }, [&] { ++failedAfterThrow; }, {}).Forget();
+    Settle();
+    EXPECT_EQ(failedAfterThrow, 0);
+    EXPECT_TRUE(log.Contains("[Nakama] GetAccountAsync error: callback broke", LogLevel::Error));
 
     const std::string id = m.Account()->user.id;
     testsupport::FakeGameServer::Account account = *server.FindAccount(id);

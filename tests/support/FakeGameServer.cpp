@@ -124,9 +124,10 @@ void FakeGameServer::AddRpc(const std::string& id, RpcHandler handler) {
     m_rpcs[id] = std::move(handler);
 }
 
-void FakeGameServer::FailNext(int status, int code, std::string message, int count) {
+void FakeGameServer::FailNext(int status, int code, std::string message, int count, std::string path) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_failCount = count;
+    m_failPath = std::move(path);
     m_failReply = Error(status, code, message);
 }
 
@@ -206,7 +207,7 @@ FakeGameServer::Account* FakeGameServer::Authorized(const Request& request, Repl
 }
 
 FakeGameServer::Reply FakeGameServer::Handle(const Request& request) {
-    if (m_failCount > 0) {
+    if (m_failCount > 0 && (m_failPath.empty() || m_failPath == request.Path)) {
         --m_failCount;
         return m_failReply;
     }

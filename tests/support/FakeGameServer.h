@@ -74,8 +74,8 @@ public:
     /// Sets an owner's record on a board as a best-score submission would.
     void Submit(const std::string& board, const std::string& ownerId, std::int64_t score);
     std::vector<Record> Board(const std::string& board) const;
-    /// The next `count` requests answer `status` with {"code", "message"}.
-    void FailNext(int status, int code, std::string message, int count = 1);
+    /// The next `count` requests (to `path` only, when given) answer `status` with {"code", "message"}.
+    void FailNext(int status, int code, std::string message, int count = 1, std::string path = {});
     /// The next request answers 200 with `body` as it stands.
     void ReplyRawNext(std::string body);
     /// Every reply waits this long first.
@@ -121,6 +121,7 @@ private:
     std::int64_t m_refreshLifetime = 7200;
     int m_failCount = 0;
     Reply m_failReply;
+    std::string m_failPath;
     std::optional<std::string> m_rawNext;
     std::chrono::milliseconds m_delay{0};
     int m_nextUser = 1;
