@@ -1,5 +1,8 @@
 #include "backend/PayloadJson.h"
 
+#include <cmath>
+#include <cstdlib>
+#include <string>
 #include <utility>
 
 namespace NakamaClient {
@@ -152,7 +155,21 @@ private:
         return m_pos > start;
     }
 
+    /// A number, refused (as the reference parser does) when it lies beyond the double range.
     bool Number() {
+        const std::size_t start = m_pos;
+        bool exponent = false;
+        if (!NumberGrammar(exponent))
+            return false;
+        if (exponent || m_pos - start > 300) {
+            const std::string copy(m_text.substr(start, m_pos - start));
+            if (!std::isfinite(std::strtod(copy.c_str(), nullptr)))
+                return false;
+        }
+        return true;
+    }
+
+    bool NumberGrammar(bool& exponent) {
         if (m_pos < m_text.size() && m_text[m_pos] == '-')
             ++m_pos;
         if (m_pos >= m_text.size())
@@ -167,6 +184,7 @@ private:
                 return false;
         }
         if (m_pos < m_text.size() && (m_text[m_pos] == 'e' || m_text[m_pos] == 'E')) {
+            exponent = true;
             ++m_pos;
             if (m_pos < m_text.size() && (m_text[m_pos] == '+' || m_text[m_pos] == '-'))
                 ++m_pos;

@@ -18,7 +18,7 @@ TEST(PayloadJson, AcceptsExactlyWhatStrictJsonAccepts) {
         // refused
         "", " ", "{", "}", R"({"a"})", R"({"a":1,})", R"([1,])", "01", "1.", ".5", "-", "1e", "+1", "tru", "nul",
         R"({"a":1} x)", R"("\x")", R"("\u12")", R"("\udc00")", R"("\ud800x")", "\"a\nb\"", "\"\xC0\xAF\"",
-        "\"\xED\xA0\x80\"", "\"\xF5\x80\x80\x80\"", "\"\xC3\"", R"({1:2})", "[1 2]", "NaN",
+        "\"\xED\xA0\x80\"", "\"\xF5\x80\x80\x80\"", "\"\xC3\"", R"({1:2})", "[1 2]", "NaN", "1e400", "-1e999", "921e308036854775807", "1e-400",
     };
     for (const std::string& text : texts) {
         SCOPED_TRACE(text);
