@@ -134,6 +134,23 @@ TEST_F(NakamaSession, UnreadableStoredTokenIsDeletedAndTheDeviceSignsInAgain) {
     EXPECT_EQ(Secret(Constants::AuthTokenKey), m.Session()->AuthToken());
 }
 
+TEST_F(NakamaSession, DamagedSessionFileIsMovedAsideNotOverwritten) {
+    const std::filesystem::path file = engine::SaveFileStore::PathOf(Constants::SessionFile, CVGameConfig::SaveSetting());
+    std::filesystem::create_directories(file.parent_path());
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << "this is not a save file";
+    }
+    ASSERT_TRUE(std::filesystem::exists(file));
+    NakamaClient::NakamaManager& m = Launch();
+    ASSERT_TRUE(m.IsReady());
+    std::filesystem::path aside = file;
+    aside += ".corrupt";
+    EXPECT_EQ(ReadFile(aside), "this is not a save file");
+    EXPECT_GE(Secret(Constants::DeviceIdKey).size(), 10u) << "a new session file holds the new device id";
+    EXPECT_TRUE(log.Contains("the session file is damaged", LogLevel::Error));
+}
+
 TEST_F(NakamaSession, TakenGuestNameIsRetriedOnceWithoutAUsername) {
     const std::string deviceId = "device-0123456789";
     StoreSecret(Constants::DeviceIdKey, deviceId);
