@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "backend/ConnectionConfigurations.h"
 #include "framework/CVGameConfig.h"
 #include "platform/runtime/Record.h"
 #include "platform/sdk/ads/AdsStandIn.h"
@@ -18,6 +19,8 @@ struct DeploymentSettings {
     /// The ad profile of the ad SDK stand-ins ("none": nothing fills, "test": everything
     /// fills after a short delay), per-unit scripts and replacement ad unit ids.
     engine::sdk::ads::AdsStandInSettings Ads;
+    /// The game server: address (none by default: the client stays off), server key, manual set-up.
+    NakamaClient::ConnectionConfigurations GameServer;
 
     static CVGameConfigSceneData DefaultGameConfig();
 
@@ -34,7 +37,7 @@ struct DeploymentSettings {
     /// other problem the defaults with a warning.
     static DeploymentSettings Load(const std::filesystem::path& file);
 };
-ENGINE_RECORD(DeploymentSettings, GameConfig, SaveFilePassword, Ads)
+ENGINE_RECORD(DeploymentSettings, GameConfig, SaveFilePassword, Ads, GameServer)
 
 struct DeploymentSettings::ReadResult {
     DeploymentSettings settings;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/services/DesktopDevice.h"
+#include "backend/NakamaManager.h"
 #include "framework/services/Services.h"
 #include "monetization/CVAdsSettings.h"
 #include "platform/runtime/Log.h"
@@ -11,7 +12,8 @@
 /// without a desktop implementation keep their do-nothing defaults.
 class AppServices {
 public:
-    AppServices() : m_deviceService(m_device) {}
+    explicit AppServices(const NakamaClient::ConnectionConfigurations& gameServer = {})
+        : m_deviceService(m_device), m_gameServer(gameServer), m_gameServerService(m_gameServer) {}
     AppServices(const AppServices&) = delete;
     AppServices& operator=(const AppServices&) = delete;
 
@@ -34,4 +36,6 @@ public:
 private:
     DesktopDevice m_device;
     services::ScopedService<services::IDevice> m_deviceService;
+    NakamaClient::NakamaManager m_gameServer;
+    services::ScopedService<services::IGameServer> m_gameServerService;
 };

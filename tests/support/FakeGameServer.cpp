@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <ctime>
 #include <stdexcept>
 
@@ -61,19 +62,6 @@ std::string Base64UrlDecode(const std::string& text) {
     return out;
 }
 
-std::string PercentDecode(const std::string& s) {
-    std::string out;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '%' && i + 2 < s.size()) {
-            out += static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else {
-            out += s[i];
-        }
-    }
-    return out;
-}
-
 std::string QueryValue(const std::string& query, const std::string& key) {
     std::size_t pos = 0;
     while (pos <= query.size()) {
@@ -107,7 +95,8 @@ const char* Reason(int status) {
 
 }  // namespace
 
-FakeGameServer::FakeGameServer(std::string serverKey) : m_serverKey(std::move(serverKey)) {
+FakeGameServer::FakeGameServer(std::string serverKey, int port)
+    : m_serverKey(std::move(serverKey)), m_listener("fake game server", port) {
     m_listener.Start([this](int fd) { Serve(fd); });
 }
 
@@ -135,9 +124,10 @@ void FakeGameServer::AddRpc(const std::string& id, RpcHandler handler) {
     m_rpcs[id] = std::move(handler);
 }
 
-void FakeGameServer::FailNext(int status, int code, std::string message, int count) {
+void FakeGameServer::FailNext(int status, int code, std::string message, int count, std::string path) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_failCount = count;
+    m_failPath = std::move(path);
     m_failReply = Error(status, code, message);
 }
 
@@ -217,7 +207,7 @@ FakeGameServer::Account* FakeGameServer::Authorized(const Request& request, Repl
 }
 
 FakeGameServer::Reply FakeGameServer::Handle(const Request& request) {
-    if (m_failCount > 0) {
+    if (m_failCount > 0 && (m_failPath.empty() || m_failPath == request.Path)) {
         --m_failCount;
         return m_failReply;
     }
@@ -272,7 +262,7 @@ FakeGameServer::Reply FakeGameServer::Handle(const Request& request) {
     if (request.Path == "/v2/account" && request.Method == "GET") {
         nlohmann::json user = {{"id", account->Id},
                                {"username", account->Username},
-                               {"metadata", "{}"},
+                               {"metadata", MetadataText(*account)},
                                {"create_time", "2026-01-01T00:00:00Z"},
                                {"edge_count", "0"}};
         if (!account->DisplayName.empty())
@@ -306,62 +296,32 @@ FakeGameServer::Reply FakeGameServer::Handle(const Request& request) {
     }
     const std::string rpcPrefix = "/v2/rpc/";
     if (request.Path.rfind(rpcPrefix, 0) == 0 && request.Method == "POST") {
-        auto it = m_rpcs.find(request.Path.substr(rpcPrefix.size()));
-        if (it == m_rpcs.end())
+        const std::string id = request.Path.substr(rpcPrefix.size());
+        auto it = m_rpcs.find(id);
+        if (it == m_rpcs.end() && !m_gameRpcs)
             return Error(404, 5, "RPC function not found");
         if (!body.is_string())
             return Error(400, 3, "Payload must be a JSON string");
-        return {200, nlohmann::json{{"payload", it->second(body.get<std::string>())}}.dump()};
+        if (it != m_rpcs.end())
+            return {200, nlohmann::json{{"payload", it->second(body.get<std::string>())}}.dump()};
+        Reply reply;
+        if (!GameRpc(id, *account, body.get<std::string>(), reply))
+            return Error(404, 5, "RPC function not found");
+        return reply;
     }
     return Error(404, 5, "Not found");
 }
 
 void FakeGameServer::Serve(int fd) {
-    std::string buffer;
-    auto readMore = [&]() { return m_listener.ReadMore(fd, buffer); };
-    std::size_t headEnd;
-    while ((headEnd = buffer.find("\r\n\r\n")) == std::string::npos)
-        if (buffer.size() > 65536 || !readMore())
-            return;
-
-    Request request;
-    std::string head = buffer.substr(0, headEnd);
-    std::size_t lineEnd = head.find("\r\n");
-    std::string line = head.substr(0, lineEnd);
-    std::size_t s1 = line.find(' ');
-    std::size_t s2 = line.find(' ', s1 + 1);
-    if (s1 == std::string::npos || s2 == std::string::npos)
+    HttpRequestHead head;
+    if (!m_listener.ReadRequest(fd, head))
         return;
-    request.Method = line.substr(0, s1);
-    std::string target = line.substr(s1 + 1, s2 - s1 - 1);
-    std::size_t q = target.find('?');
-    request.Path = PercentDecode(target.substr(0, q));
-    request.Query = q == std::string::npos ? "" : target.substr(q + 1);
-    std::size_t contentLength = 0;
-    std::size_t pos = lineEnd == std::string::npos ? head.size() : lineEnd + 2;
-    while (pos < head.size()) {
-        std::size_t end = head.find("\r\n", pos);
-        if (end == std::string::npos)
-            end = head.size();
-        std::string header = head.substr(pos, end - pos);
-        pos = end + 2;
-        std::size_t colon = header.find(':');
-        if (colon == std::string::npos)
-            continue;
-        std::string name = header.substr(0, colon);
-        std::string value = header.substr(colon + 1);
-        value.erase(0, value.find_first_not_of(' '));
-        std::transform(name.begin(), name.end(), name.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        if (name == "content-length")
-            contentLength = static_cast<std::size_t>(std::stoull(value));
-        else if (name == "authorization")
-            request.Authorization = value;
-    }
-    while (buffer.size() - (headEnd + 4) < contentLength)
-        if (!readMore())
-            return;
-    request.Body = buffer.substr(headEnd + 4, contentLength);
+    Request request;
+    request.Method = std::move(head.Method);
+    request.Path = std::move(head.Path);
+    request.Query = std::move(head.Query);
+    request.Authorization = head.Header("Authorization");
+    request.Body = std::move(head.Body);
 
     Reply reply;
     std::chrono::milliseconds delay;
@@ -382,6 +342,190 @@ void FakeGameServer::Serve(int fd) {
         "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(reply.body.size()) +
         "\r\nConnection: close\r\n\r\n" + reply.body;
     m_listener.SendAll(fd, out.data(), out.size());
+}
+
+void FakeGameServer::SetGameRpcs(bool enabled) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_gameRpcs = enabled;
+}
+
+void FakeGameServer::RefuseSubmissions(std::string message) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_refuseSubmissions = std::move(message);
+}
+
+std::string FakeGameServer::AddAccount(Account account) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (account.Id.empty())
+        account.Id = "user-" + std::to_string(m_nextUser++);
+    std::string id = account.Id;
+    m_accounts[id] = std::move(account);
+    return id;
+}
+
+void FakeGameServer::Submit(const std::string& board, const std::string& ownerId, std::int64_t score) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    SubmitLocked(board, ownerId, score);
+}
+
+std::vector<FakeGameServer::Record> FakeGameServer::Board(const std::string& board) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto it = m_boards.find(board);
+    return it == m_boards.end() ? std::vector<Record>{} : it->second;
+}
+
+void FakeGameServer::SubmitLocked(const std::string& board, const std::string& ownerId, std::int64_t score) {
+    std::vector<Record>& records = m_boards[board];
+    for (Record& record : records) {
+        if (record.OwnerId == ownerId) {
+            record.Score = std::max(record.Score, score);
+            return;
+        }
+    }
+    records.push_back({ownerId, score, m_nextOrder++});
+}
+
+std::string FakeGameServer::MetadataText(const Account& account) const {
+    if (account.RawMetadata)
+        return *account.RawMetadata;
+    nlohmann::json metadata = nlohmann::json::object();
+    for (const auto& [key, value] : account.Metadata)
+        metadata[key] = value;
+    return metadata.dump();
+}
+
+std::string FakeGameServer::AccountJson(const Account& account) const {
+    return nlohmann::json{{"user_id", account.Id},
+                          {"username", account.Username},
+                          {"display_name", account.DisplayName},
+                          {"location", account.Location},
+                          {"metadata", MetadataText(account)}}
+        .dump();
+}
+
+std::string FakeGameServer::PageReply(const std::string& board, Account& caller, std::int64_t limit,
+                                      const std::string& cursor, std::int64_t defaultScore, bool local,
+                                      bool withVip) {
+    std::vector<Record> records = m_boards[board];
+    if (local) {
+        std::erase_if(records, [&](const Record& r) {
+            auto it = m_accounts.find(r.OwnerId);
+            return it == m_accounts.end() || it->second.Location != caller.Location;
+        });
+    }
+    // Best first; equal scores in submission order.
+    std::stable_sort(records.begin(), records.end(),
+                     [](const Record& a, const Record& b) { return a.Score > b.Score; });
+    std::int64_t offset = 0;
+    if (!cursor.empty())
+        offset = std::max<std::int64_t>(0, std::strtoll(cursor.c_str(), nullptr, 10));
+    if (limit <= 0)
+        limit = 100;
+    nlohmann::json rows = nlohmann::json::array();
+    nlohmann::json accounts = nlohmann::json::array();
+    std::vector<std::string> listed;
+    auto username = [&](const std::string& id) {
+        auto it = m_accounts.find(id);
+        return it == m_accounts.end() ? std::string() : it->second.Username;
+    };
+    for (std::int64_t i = offset; i < static_cast<std::int64_t>(records.size()) && i < offset + limit; ++i) {
+        const Record& r = records[static_cast<std::size_t>(i)];
+        // Scores as the server writes 64-bit numbers (strings), ranks as numbers.
+        rows.push_back({{"owner_id", r.OwnerId},
+                        {"username", username(r.OwnerId)},
+                        {"score", std::to_string(r.Score)},
+                        {"rank", i + 1}});
+        auto it = m_accounts.find(r.OwnerId);
+        if (it != m_accounts.end() && std::find(listed.begin(), listed.end(), r.OwnerId) == listed.end()) {
+            listed.push_back(r.OwnerId);
+            nlohmann::json account = nlohmann::json::parse(AccountJson(it->second));
+            if (!withVip) {
+                nlohmann::json metadata = nlohmann::json::parse(MetadataText(it->second), nullptr, false);
+                if (metadata.is_object()) {
+                    metadata.erase("is_vip");
+                    account["metadata"] = metadata.dump();
+                }
+            }
+            accounts.push_back(account);
+        }
+    }
+    nlohmann::json own = {{"owner_id", caller.Id}, {"score", std::to_string(defaultScore)}, {"rank", 0}};
+    for (std::size_t i = 0; i < records.size(); ++i)
+        if (records[i].OwnerId == caller.Id)
+            own = {{"owner_id", caller.Id}, {"score", std::to_string(records[i].Score)},
+                   {"rank", static_cast<std::int64_t>(i) + 1}};
+    nlohmann::json reply = {{"records", rows},
+                            {"accounts", accounts},
+                            {"owner_record", own},
+                            {"owner_account", nlohmann::json::parse(AccountJson(caller))}};
+    if (offset + limit < static_cast<std::int64_t>(records.size()))
+        reply["next_cursor"] = std::to_string(offset + limit);
+    if (offset > 0)
+        reply["prev_cursor"] = std::to_string(std::max<std::int64_t>(0, offset - limit));
+    return reply.dump();
+}
+
+bool FakeGameServer::GameRpc(const std::string& id, Account& caller, const std::string& payload, Reply& reply) {
+    nlohmann::json request = nlohmann::json::parse(payload, nullptr, false);
+    auto text = [&](const char* key) {
+        return request.is_object() && request.contains(key) && request[key].is_string()
+                   ? request[key].get<std::string>()
+                   : std::string();
+    };
+    auto number = [&](const char* key) { return std::strtoll(text(key).c_str(), nullptr, 10); };
+    auto answer = [&](const nlohmann::json& body) { reply = {200, nlohmann::json{{"payload", body.dump()}}.dump()}; };
+    const bool known = id == "leaderboard_utils.get_leaderboard_ranking" ||
+                       id == "leaderboard_utils.get_leaderboard_battle_online" ||
+                       id == "clientrpc.leaderboard_submit_score_rpc" || id == "user_utils.update_avatar_frame" ||
+                       id == "user_utils.update_vip_status" || id == "user_utils.update_user_metadata_field";
+    if (!known)
+        return false;
+    if (!request.is_object()) {
+        reply = Error(400, 3, "Payload must be a JSON object");
+        return true;
+    }
+    // The functions act for the session's player only.
+    if (text("user_id") != caller.Id) {
+        reply = Error(400, 3, "user_id does not match the session");
+        return true;
+    }
+    if (id == "leaderboard_utils.get_leaderboard_ranking" || id == "leaderboard_utils.get_leaderboard_battle_online") {
+        const bool allTime = id == "leaderboard_utils.get_leaderboard_ranking";
+        reply = {200, nlohmann::json{{"payload", PageReply(text("leaderboard_id"), caller, number("limit"),
+                                                           text("cursor"), number("default_score"),
+                                                           allTime && text("is_local_leaderboard") == "True",
+                                                           allTime)}}
+                          .dump()};
+    } else if (id == "clientrpc.leaderboard_submit_score_rpc") {
+        if (!m_refuseSubmissions.empty()) {
+            answer({{"error", m_refuseSubmissions}});
+            return true;
+        }
+        const std::string board = text("leaderboard_id");
+        SubmitLocked(board, caller.Id, number("score"));
+        std::vector<Record> records = m_boards[board];
+        std::stable_sort(records.begin(), records.end(),
+                         [](const Record& a, const Record& b) { return a.Score > b.Score; });
+        std::int64_t rank = 0;
+        for (std::size_t i = 0; i < records.size(); ++i)
+            if (records[i].OwnerId == caller.Id)
+                rank = static_cast<std::int64_t>(i) + 1;
+        answer({{"score", number("score")}, {"rank", rank}});
+    } else if (id == "user_utils.update_avatar_frame") {
+        if (request.contains("avatar_id"))
+            caller.Metadata["avatar_id"] = text("avatar_id");
+        if (request.contains("frame_id"))
+            caller.Metadata["frame_id"] = text("frame_id");
+        answer(nlohmann::json::object());
+    } else if (id == "user_utils.update_vip_status") {
+        if (request.contains("is_vip"))
+            caller.Metadata["is_vip"] = text("is_vip");
+        answer(nlohmann::json::object());
+    } else {
+        caller.Metadata[text("field_update")] = text("new_value");
+        answer(nlohmann::json::object());
+    }
+    return true;
 }
 
 }  // namespace testsupport

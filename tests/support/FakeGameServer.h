@@ -36,10 +36,22 @@ public:
         std::string Location;
         std::string CustomId;
         std::vector<std::string> Devices;
+        /// The account's metadata members as texts; written as a JSON object of strings.
+        std::map<std::string, std::string> Metadata;
+        /// When set, sent as the metadata text in place of Metadata (to send something broken).
+        std::optional<std::string> RawMetadata;
+    };
+    /// One leaderboard record: the best score of an owner on a board.
+    struct Record {
+        std::string OwnerId;
+        std::int64_t Score = 0;
+        /// Submission order: ties keep it.
+        std::int64_t Order = 0;
     };
     using RpcHandler = std::function<std::string(const std::string& payload)>;
 
-    explicit FakeGameServer(std::string serverKey = "defaultkey");
+    /// `port` 0 picks an ephemeral port.
+    explicit FakeGameServer(std::string serverKey = "defaultkey", int port = 0);
     ~FakeGameServer();
     FakeGameServer(const FakeGameServer&) = delete;
     FakeGameServer& operator=(const FakeGameServer&) = delete;
@@ -50,9 +62,20 @@ public:
     void SetNow(std::int64_t now);
     /// Lifetimes of the tokens minted from now on.
     void SetTokenLifetimes(std::int64_t authSeconds, std::int64_t refreshSeconds);
+    /// A handler for `id`; it takes over from the built-in function of that id.
     void AddRpc(const std::string& id, RpcHandler handler);
-    /// The next `count` requests answer `status` with {"code", "message"}.
-    void FailNext(int status, int code, std::string message, int count = 1);
+    /// Whether the game's functions (leaderboard pages and submissions, avatar, frame, VIP and
+    /// metadata updates) answer; without them each answers 404 like any unknown function. On by default.
+    void SetGameRpcs(bool enabled);
+    /// Submissions answer {"error": message} while set; empty answers normally again.
+    void RefuseSubmissions(std::string message);
+    /// Adds (or replaces) an account with no device; returns its id.
+    std::string AddAccount(Account account);
+    /// Sets an owner's record on a board as a best-score submission would.
+    void Submit(const std::string& board, const std::string& ownerId, std::int64_t score);
+    std::vector<Record> Board(const std::string& board) const;
+    /// The next `count` requests (to `path` only, when given) answer `status` with {"code", "message"}.
+    void FailNext(int status, int code, std::string message, int count = 1, std::string path = {});
     /// The next request answers 200 with `body` as it stands.
     void ReplyRawNext(std::string body);
     /// Every reply waits this long first.
@@ -77,10 +100,17 @@ private:
     std::string SessionBody(const Account& account, bool created);
     /// The account of a valid bearer token, or null (with `error` set).
     Account* Authorized(const Request& request, Reply& error);
+    /// The built-in game functions; false when `id` is not one of them.
+    bool GameRpc(const std::string& id, Account& caller, const std::string& payload, Reply& reply);
+    std::string PageReply(const std::string& board, Account& caller, std::int64_t limit, const std::string& cursor,
+                          std::int64_t defaultScore, bool local, bool withVip);
+    std::string AccountJson(const Account& account) const;
+    std::string MetadataText(const Account& account) const;
+    void SubmitLocked(const std::string& board, const std::string& ownerId, std::int64_t score);
     std::int64_t Now() const;
 
     std::string m_serverKey;
-    LoopbackListener m_listener{"fake game server"};
+    LoopbackListener m_listener;
 
     mutable std::mutex m_mutex;
     std::vector<Request> m_requests;
@@ -91,9 +121,14 @@ private:
     std::int64_t m_refreshLifetime = 7200;
     int m_failCount = 0;
     Reply m_failReply;
+    std::string m_failPath;
     std::optional<std::string> m_rawNext;
     std::chrono::milliseconds m_delay{0};
     int m_nextUser = 1;
+    bool m_gameRpcs = true;
+    std::string m_refuseSubmissions;
+    std::map<std::string, std::vector<Record>> m_boards;
+    std::int64_t m_nextOrder = 1;
 };
 
 }  // namespace testsupport

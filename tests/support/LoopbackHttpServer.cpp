@@ -15,33 +15,6 @@ namespace testsupport {
 namespace {
 
 constexpr int POLL_MS = 20;
-constexpr std::size_t MAX_HEAD = 64 * 1024;
-
-std::string PercentDecode(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    auto hex = [](char c) -> int {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        return -1;
-    };
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size()) {
-            int hi = hex(text[i + 1]);
-            int lo = hex(text[i + 2]);
-            if (hi >= 0 && lo >= 0) {
-                out.push_back(static_cast<char>(hi * 16 + lo));
-                i += 2;
-                continue;
-            }
-        }
-        out.push_back(text[i]);
-    }
-    return out;
-}
 
 std::string ReasonPhrase(int status) {
     switch (status) {
@@ -105,52 +78,15 @@ bool LoopbackHttpServer::SendAll(int fd, const char* data, std::size_t size) con
 }
 
 void LoopbackHttpServer::Serve(int fd) {
-    // Read the head, then the body by Content-Length.
-    std::string buffer;
-    std::size_t headEnd = std::string::npos;
-    auto readMore = [&]() { return m_listener.ReadMore(fd, buffer); };
-    while ((headEnd = buffer.find("\r\n\r\n")) == std::string::npos) {
-        if (buffer.size() > MAX_HEAD || !readMore())
-            return;
-    }
-
-    Request request;
-    std::string head = buffer.substr(0, headEnd);
-    std::size_t lineEnd = head.find("\r\n");
-    std::string requestLine = head.substr(0, lineEnd);
-    std::size_t s1 = requestLine.find(' ');
-    std::size_t s2 = requestLine.find(' ', s1 + 1);
-    if (s1 == std::string::npos || s2 == std::string::npos)
+    HttpRequestHead head;
+    if (!m_listener.ReadRequest(fd, head))
         return;
-    request.Method = requestLine.substr(0, s1);
-    request.Target = requestLine.substr(s1 + 1, s2 - s1 - 1);
-    request.Path = PercentDecode(request.Target.substr(0, request.Target.find('?')));
-    std::size_t contentLength = 0;
-    std::size_t pos = lineEnd == std::string::npos ? head.size() : lineEnd + 2;
-    while (pos < head.size()) {
-        std::size_t end = head.find("\r\n", pos);
-        if (end == std::string::npos)
-            end = head.size();
-        std::string line = head.substr(pos, end - pos);
-        pos = end + 2;
-        std::size_t colon = line.find(':');
-        if (colon == std::string::npos)
-            continue;
-        std::string name = line.substr(0, colon);
-        std::string value = line.substr(colon + 1);
-        value.erase(0, value.find_first_not_of(' '));
-        std::string lower = name;
-        std::transform(lower.begin(), lower.end(), lower.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        if (lower == "content-length")
-            contentLength = static_cast<std::size_t>(std::stoull(value));
-        request.Headers.emplace(name, value);
-    }
-    while (buffer.size() - (headEnd + 4) < contentLength) {
-        if (!readMore())
-            return;
-    }
-    request.Body = buffer.substr(headEnd + 4, contentLength);
+    Request request;
+    request.Method = std::move(head.Method);
+    request.Target = std::move(head.Target);
+    request.Path = std::move(head.Path);
+    request.Headers = std::move(head.Headers);
+    request.Body = std::move(head.Body);
 
     Route route;
     bool known = false;
