@@ -4,6 +4,7 @@
 #include <string>
 
 #include "framework/CVGameConfig.h"
+#include "monetization/AnalyticsSettings.h"
 #include "platform/runtime/Record.h"
 
 /// Deployment settings: what a build of the game is configured with. Read from a JSON file
@@ -14,6 +15,8 @@ struct DeploymentSettings {
     CVGameConfigSceneData GameConfig = DefaultGameConfig();
     /// Password of the save files; empty: a random per-install secret kept beside the saves.
     std::string SaveFilePassword;
+    /// Remote-configuration source and attribution keys.
+    AnalyticsSettings Analytics;
 
     static CVGameConfigSceneData DefaultGameConfig();
 
@@ -30,7 +33,7 @@ struct DeploymentSettings {
     /// other problem the defaults with a warning.
     static DeploymentSettings Load(const std::filesystem::path& file);
 };
-ENGINE_RECORD(DeploymentSettings, GameConfig, SaveFilePassword)
+ENGINE_RECORD(DeploymentSettings, GameConfig, SaveFilePassword, Analytics)
 
 struct DeploymentSettings::ReadResult {
     DeploymentSettings settings;
