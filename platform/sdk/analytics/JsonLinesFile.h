@@ -80,6 +80,8 @@ inline void JsonLinesFile::Fail(std::string_view why) {
 inline bool JsonLinesFile::Append(const nlohmann::ordered_json& line) {
     if (m_file == nullptr) {
         m_path = Paths::DataDir() / m_fileName;
+        std::error_code ec;
+        std::filesystem::create_directories(m_path.parent_path(), ec);
         m_file = std::fopen(m_path.c_str(), "ab");
         if (m_file == nullptr) {
             Fail(std::strerror(errno));
