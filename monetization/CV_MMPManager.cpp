@@ -67,9 +67,11 @@ void CV_MMPManager::OnSetupSDK() {
     } catch (const std::exception& e) {
         engine::Log::Error(TAG, std::string("the attribution bridge failed to start: ") + e.what());
     }
-    if (!initialized)
-        engine::Log::Warning(TAG, "the attribution SDK did not start; its reports are not recorded");
-    m_mmpBridge.push_back(bridge);
+    // A bridge whose SDK is off would refuse every report: it is left out, said once here.
+    if (initialized)
+        m_mmpBridge.push_back(bridge);
+    else
+        engine::Log::Info(TAG, "the attribution SDK is off; its reports are not recorded");
     m_initCompleted = true;
     StartRoutine(IEDrainQueue());
 }

@@ -98,9 +98,14 @@ void FirebaseManager::InitializeRemoteConfig() {
 }
 
 int FirebaseManager::CopyRemoteValues(const AnalyticsSdk& sdk, RemoteConfigDataModel& record) {
+    return CopyRemoteValues([&sdk](std::string_view key) { return sdk.GetValue(key); }, record);
+}
+
+int FirebaseManager::CopyRemoteValues(const std::function<ConfigValue(std::string_view)>& valueOf,
+                                      RemoteConfigDataModel& record) {
     int copied = 0;
     for (const engine::FieldInfo<RemoteConfigDataModel>& field : engine::Fields<RemoteConfigDataModel>()) {
-        const ConfigValue value = sdk.GetValue(field.name);
+        const ConfigValue value = valueOf(field.name);
         if (!value.HasValue())
             continue;
         std::optional<engine::FieldValue> converted;

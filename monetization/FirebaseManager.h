@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@ struct RemoteConfigDataModel;
 
 namespace engine::sdk::analytics {
 class AnalyticsSdk;
+class ConfigValue;
 }
 
 /// Starts the analytics and remote-configuration SDK once per run, at its first frame:
@@ -60,6 +62,9 @@ public:
     /// convert, an integer beyond 32 bits or a non-finite or out-of-range float keeps the
     /// field's value (with a log line). Returns the number of fields set.
     static int CopyRemoteValues(const engine::sdk::analytics::AnalyticsSdk& sdk, RemoteConfigDataModel& record);
+    /// The same copy from any source of values by key.
+    static int CopyRemoteValues(const std::function<engine::sdk::analytics::ConfigValue(std::string_view)>& valueOf,
+                                RemoteConfigDataModel& record);
 
 protected:
     void Start() override;

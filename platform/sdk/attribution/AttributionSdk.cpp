@@ -30,7 +30,7 @@ void AttributionSdk::SetDebug(bool debug) {
 
 bool AttributionSdk::Start() {
     if (!m_hasDevKey) {
-        Log::Warning(TAG, "not started: no developer key was configured");
+        Log::Info(TAG, "not started: no developer key is configured");
         return false;
     }
     if (m_started)

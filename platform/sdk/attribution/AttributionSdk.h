@@ -35,7 +35,8 @@ public:
 
     void Init(std::string_view devKey, std::string_view appId);
     void SetDebug(bool debug);
-    /// Starts the SDK; false (with a log line) when it was not initialised with a developer key.
+    /// Starts the SDK; false (with an information line) when it was not initialised with a
+    /// developer key, as in a deployment without attribution.
     bool Start();
     bool IsStarted() const { return m_started; }
 

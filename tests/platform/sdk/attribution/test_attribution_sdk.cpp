@@ -64,7 +64,7 @@ TEST_F(AttributionSdkTest, WithoutADeveloperKeyItDoesNotStart) {
     AttributionSdk sdk;
     sdk.Init("", "app.id");
     EXPECT_FALSE(sdk.Start());
-    EXPECT_TRUE(log.Contains("no developer key", engine::LogLevel::Warning));
+    EXPECT_TRUE(log.Contains("no developer key"));
     sdk.SendEvent("af_level_start", {});
     EXPECT_FALSE(std::filesystem::exists(sdk.EventsFile()));
 }
