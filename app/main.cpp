@@ -209,8 +209,7 @@ int main(int argc, char** argv) {
     engine::Engine::AddPump([] { engine::audio::AudioSystem::Update(); });
     engine::UIEventSystem::Install();
     engine::Engine::AddPump([] { engine::net::HttpClient::PumpAll(); });
-    AppServices appServices(settings.GameServer);
-    AppServices::ConfigureAds(settings.Ads);
+    AppServices appServices(settings);
     RegisterBuildList(settings, renderer.get());
     engine::Engine::Boot(SceneID::SplashScreen);
     std::optional<HeadlessDemo::Result> result;

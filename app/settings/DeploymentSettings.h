@@ -5,6 +5,7 @@
 
 #include "backend/ConnectionConfigurations.h"
 #include "framework/CVGameConfig.h"
+#include "monetization/AnalyticsSettings.h"
 #include "platform/runtime/Record.h"
 #include "platform/sdk/ads/AdsStandIn.h"
 
@@ -21,6 +22,8 @@ struct DeploymentSettings {
     engine::sdk::ads::AdsStandInSettings Ads;
     /// The game server: address (none by default: the client stays off), server key, manual set-up.
     NakamaClient::ConnectionConfigurations GameServer;
+    /// Remote-configuration source and attribution keys.
+    AnalyticsSettings Analytics;
 
     static CVGameConfigSceneData DefaultGameConfig();
 
@@ -37,7 +40,7 @@ struct DeploymentSettings {
     /// other problem the defaults with a warning.
     static DeploymentSettings Load(const std::filesystem::path& file);
 };
-ENGINE_RECORD(DeploymentSettings, GameConfig, SaveFilePassword, Ads, GameServer)
+ENGINE_RECORD(DeploymentSettings, GameConfig, SaveFilePassword, Ads, GameServer, Analytics)
 
 struct DeploymentSettings::ReadResult {
     DeploymentSettings settings;

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "app/services/DesktopDevice.h"
+#include "app/settings/DeploymentSettings.h"
 #include "backend/NakamaManager.h"
 #include "framework/services/Services.h"
+#include "monetization/AnalyticsServices.h"
 #include "monetization/CVAdsSettings.h"
 #include "platform/runtime/Log.h"
 #include "platform/sdk/ads/AdsStandIn.h"
@@ -12,8 +14,13 @@
 /// without a desktop implementation keep their do-nothing defaults.
 class AppServices {
 public:
-    explicit AppServices(const NakamaClient::ConnectionConfigurations& gameServer = {})
-        : m_deviceService(m_device), m_gameServer(gameServer), m_gameServerService(m_gameServer) {}
+    explicit AppServices(const DeploymentSettings& settings = {})
+        : m_deviceService(m_device),
+          m_gameServer(settings.GameServer),
+          m_gameServerService(m_gameServer),
+          m_analytics(settings.Analytics) {
+        ConfigureAds(settings.Ads);
+    }
     AppServices(const AppServices&) = delete;
     AppServices& operator=(const AppServices&) = delete;
 
@@ -38,4 +45,6 @@ private:
     services::ScopedService<services::IDevice> m_deviceService;
     NakamaClient::NakamaManager m_gameServer;
     services::ScopedService<services::IGameServer> m_gameServerService;
+    /// Analytics, remote configuration and attribution.
+    AnalyticsServices m_analytics;
 };

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "framework/records/CVAdsMediation.h"
 
@@ -22,6 +24,12 @@ public:
     /// One paid ad impression.
     virtual void LogAdRevenue(CVAdsMediation /*adsMediation*/, std::string_view /*monetizationNetwork*/,
                               double /*eventRevenue*/, std::string_view /*revenueCurrency*/) {}
+    /// A level started, failed or completed, with extra name, value pairs.
+    virtual void LogEventLevelStart(int /*level*/, const std::vector<std::string>& /*parametersString*/) {}
+    virtual void LogEventLevelFail(int /*level*/, const std::vector<std::string>& /*parametersString*/) {}
+    virtual void LogEventLevelCompleted(int /*level*/, const std::vector<std::string>& /*parametersString*/) {}
+    /// A step of the player's journey, with the player's level.
+    virtual void LogEventUserJourney(std::string_view /*eventName*/, int /*level*/) {}
 };
 
 }  // namespace services
