@@ -214,7 +214,8 @@ public:
                                           engine::CancellationToken token) override {
         fetches.push_back({leaderboardId, limit, cursor, defaultScore, isLocalLeaderboard, false, token});
         if (holdFetches)
-            return Hold(m_heldFetches, token, Page{});
+            return Hold(m_heldFetches, fetchesIgnoreCancellation ? engine::CancellationToken::None() : token,
+                        Page{});
         return engine::Task<Page>::FromResult(isLocalLeaderboard ? localPage : globalPage);
     }
     engine::Task<Page> GetLeaderboardBattleOnlineData(std::string leaderboardId, int32_t limit,
@@ -250,6 +251,9 @@ public:
     bool hasAccount = false;
     bool holdFetches = false;
     bool holdSubmissions = false;
+    /// Held fetches wait for CompleteFetch even when their token is cancelled (an answer that
+    /// was already on its way).
+    bool fetchesIgnoreCancellation = false;
     /// Submissions end with this error instead of a result.
     bool submissionsThrow = false;
     Page globalPage;
