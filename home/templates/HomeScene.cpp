@@ -12,7 +12,6 @@
 #include "home/UIButtonHomeCategory.h"
 #include "home/UIHomeSongList.h"
 #include "home/UIMenuHomeController.h"
-#include "home/templates/LeaderboardPopup.h"
 #include "home/templates/UserHeader.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Log.h"
@@ -92,7 +91,6 @@ UIButtonHomeCategory* MakeGenreButton(engine::Transform* parent, const Genre& ge
 
 HomeSceneObjects BuildHomeScene() {
     RegisterSongCellTemplates();
-    RegisterLeaderboardTemplates();
     HomeSceneObjects out;
 
     engine::GameObject* canvas = ui::MakeCanvas("HomeCanvas", 0);

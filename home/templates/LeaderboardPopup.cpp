@@ -127,6 +127,8 @@ UIPopUpLeaderboardUser* BuildLeaderboardRow(engine::GameObject* row) {
     user->m_bg = Decor(row, "Sprites/UI/song_cell");
 
     user->m_rankIcon = Decor(ui::Rect(&row->transform(), "RankIcon", {-405, 0}, {96, 96}), "");
+    // Shown by list rows of the first three ranks only; the own slot shows its rank as text.
+    user->m_rankIcon->gameObject()->SetActive(false);
     user->m_textRank =
         Label(ui::Rect(&row->transform(), "Rank", {-405, 0}, {110, 90}), "", 44, engine::Color::White());
     user->m_textRank->overflow = engine::TextOverflow::Shrink;
