@@ -11,6 +11,7 @@
 #include "framework/SingletonMono.h"
 #include "framework/records/LeaderboardData.h"
 #include "framework/records/SongDataModel.h"
+#include "platform/runtime/DateTime.h"
 #include "platform/runtime/Task.h"
 #include "profile/ProfileSaveFile.h"
 #include "profile/ProfileStore.h"
@@ -222,6 +223,20 @@ public:
     /// and 0 with a warning for a text that is not a whole number.
     static std::optional<int> MetadataNumber(const std::map<std::string, std::string>& metadata,
                                              std::string_view key);
+
+    // Seasonal gacha state.
+
+    int CandyCollected() const { return UserData.CandyCollected; }
+    /// Stores a different count, requests an ordinary save and posts "On_Changed_XMas_Candy"
+    /// with the difference (new - old) as an int32_t.
+    void SetCandyCollected(int value);
+    const std::vector<Rarity>& XMasRarities() const { return UserData.XMasRarities; }
+    /// Replaces the list and requests a forced save.
+    void SetXMasRarities(std::vector<Rarity> value);
+    /// The season's end; an empty or unreadable text gives DateTime::MinValue.
+    engine::DateTime XMasEndTime() const;
+    /// Stores the moment as storage text and requests a forced save.
+    void SetXMasEndTime(engine::DateTime value);
 
     // Coins and purchases.
 

@@ -1,4 +1,5 @@
-// ProfileManager: online battle counters and the game server's copy of the profile.
+// ProfileManager: online battle counters, the game server's copy of the profile and the
+// seasonal gacha's state.
 #include <charconv>
 #include <exception>
 #include <map>
@@ -6,8 +7,10 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "framework/CVPlayerPrefsDefine.h"
+#include "framework/EventDispatcher.h"
 #include "framework/services/Services.h"
 #include "platform/runtime/DateTime.h"
 #include "platform/runtime/Log.h"
@@ -231,4 +234,36 @@ std::optional<int> ProfileManager::MetadataNumber(const std::map<std::string, st
         return 0;
     }
     return value;
+}
+
+// Seasonal gacha state.
+
+void ProfileManager::SetCandyCollected(int value) {
+    const int old = UserData.CandyCollected;
+    if (old == value)
+        return;
+    UserData.CandyCollected = value;
+    SaveLocalUserData();
+    EventDispatcherExtension::PostEvent(this, "On_Changed_XMas_Candy", static_cast<int32_t>(value - old));
+}
+
+void ProfileManager::SetXMasRarities(std::vector<Rarity> value) {
+    UserData.XMasRarities = std::move(value);
+    SaveLocalUserData(true);
+}
+
+engine::DateTime ProfileManager::XMasEndTime() const {
+    if (UserData.XMasEndTime.empty())
+        return engine::DateTime::MinValue;
+    const std::optional<engine::DateTime> end = engine::DateTime::FromStorageText(UserData.XMasEndTime);
+    if (!end) {
+        engine::Log::Warning(LOG_TAG, "the season's end time cannot be read; it counts as passed");
+        return engine::DateTime::MinValue;
+    }
+    return *end;
+}
+
+void ProfileManager::SetXMasEndTime(engine::DateTime value) {
+    UserData.XMasEndTime = value.ToStorageText();
+    SaveLocalUserData(true);
 }

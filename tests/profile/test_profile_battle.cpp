@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <any>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "framework/EventDispatcher.h"
+#include "platform/runtime/DateTime.h"
 #include "profile/ProfileManager.h"
 #include "tests/profile/ProfileTestSupport.h"
 #include "tests/support/FakeServices.h"
@@ -119,6 +123,31 @@ TEST_F(ProfileBattleTest, CountersSaveOnlyOnChangeAndAsTheirRuleSays) {
     ASSERT_TRUE(saved.has_value());
     EXPECT_EQ(saved->CountMatchingFailed, 2);
     EXPECT_EQ(saved->BattleMode, BattleMode::SuperStar);
+}
+
+TEST_F(ProfileBattleTest, TheSeasonalGachaStateSavesAndReportsItsChanges) {
+    std::vector<int32_t> differences;
+    ListenerToken listener = EventDispatcher::Instance()->RegisterListener(
+        "On_Changed_XMas_Candy",
+        [&](const EventParam& param) { differences.push_back(std::any_cast<int32_t>(param)); });
+    EXPECT_EQ(profiletest::SaveRequestOf(runtime, *pm, [&] { pm->SetCandyCollected(7); }),
+              SaveRequest::Ordinary);
+    pm->SetCandyCollected(7);
+    pm->SetCandyCollected(3);
+    EXPECT_EQ(differences, (std::vector<int32_t>{7, -4})) << "an equal count posts nothing";
+    EventDispatcher::Instance()->RemoveListener(listener);
+
+    EXPECT_EQ(profiletest::SaveRequestOf(runtime, *pm, [&] { pm->SetXMasRarities({Rarity::Epic}); }),
+              SaveRequest::Forced);
+    EXPECT_EQ(pm->XMasRarities(), (std::vector<Rarity>{Rarity::Epic}));
+
+    EXPECT_EQ(pm->XMasEndTime(), engine::DateTime::MinValue) << "no season end stored";
+    const engine::DateTime end = *engine::DateTime::FromParts(2026, 12, 31, 23, 0, 0);
+    EXPECT_EQ(profiletest::SaveRequestOf(runtime, *pm, [&] { pm->SetXMasEndTime(end); }),
+              SaveRequest::Forced);
+    EXPECT_EQ(pm->XMasEndTime(), end);
+    pm->UserData.XMasEndTime = "not a date";
+    EXPECT_EQ(pm->XMasEndTime(), engine::DateTime::MinValue);
 }
 
 }  // namespace
