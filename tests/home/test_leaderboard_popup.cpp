@@ -288,15 +288,21 @@ TEST(LeaderboardSort, TheOwnRowIsPlacedByTheLocalStars) {
     };
     LeaderboardData withOwnRow = Page(5, 50, 4, 0, 0);
     withOwnRow.players[3].userID = "me";
-    LeaderboardData tie = Page(3, 30, 3, 0, 0);
-    tie.players = {Row("a", 20, 1), Row("b", 10, 2), Row("c", 10, 3), Row("d", 10, 4)};
+    // Forty equal scores under one higher: an unstable sort reorders a run this long.
+    LeaderboardData tie = Page(0, 0, 3, 0, 0);
+    std::vector<std::string> tieOrder = {"top"};
+    tie.players.push_back(Row("top", 20, 1));
+    for (int i = 0; i < 40; ++i) {
+        tieOrder.push_back("t" + std::to_string(i));
+        tie.players.push_back(Row(tieOrder.back(), 10, i + 2));
+    }
     const std::vector<Case> cases = {
         {"ranked 4, more stars than the first", withOwnRow, 60, {"me", "p1", "p2", "p3", "p5"}, 5, 1, "1"},
         {"ranked 40 and missing from the page", Page(5, 50, 40, 0, 0), 45, {"p1", "p2"}, 5, 40, "40"},
         {"ranked 150 above the 100th", Page(100, 1000, 150, 0, 0), 505, {"p1"}, 100, 51, "51"},
         {"ranked 150 below the 100th", Page(100, 1000, 150, 0, 0), 5, {"p1"}, 100, 150, "100+"},
         {"unranked own row", Page(2, 20, 0, 0, 0), 5, {"p1", "p2"}, 2, 0, "0"},
-        {"ties keep their order", tie, 10, {"a", "b", "c", "d"}, 4, 3, "3"},
+        {"ties keep their order", tie, 10, tieOrder, 41, 3, "3"},
     };
     for (Case c : cases) {
         SCOPED_TRACE(c.name);
