@@ -436,3 +436,8 @@ std::optional<ListSongAlbum> GameManager::GetSongAlbumToShow() {
     return SongQueries::AlbumToShow(*albums, ListSong.ListSong, Ownership(),
                                     ProfileManager::Instance()->UserData.IndexShowAlbumPoster);
 }
+
+bool GameManager::NakamaAvailable() {
+    const ProfileManager* profile = ProfileManager::Instance();
+    return profile != nullptr && profile->IsOnlineUnlocked();
+}

@@ -180,6 +180,9 @@ public:
         return m_catalogue.GetFileNameSpecificLocation(fileName);
     }
     static std::string GetCountryCode() { return SongCatalogueStore::GetCountryCode(); }
+    /// The online features are open: the player has collected more than 4 stars. Gates the
+    /// score submissions and the leaderboard's fresh pages. False without a profile manager.
+    static bool NakamaAvailable();
     static std::string_view CountryCodeOfLanguage(std::string_view language) {
         return SongCatalogueStore::CountryCodeOfLanguage(language);
     }

@@ -1,6 +1,5 @@
 #include "profile/ProfileManager.h"
 
-#include <charconv>
 #include <map>
 #include <optional>
 #include <string>
@@ -122,17 +121,10 @@ void ProfileManager::UpdateSubscriptionStatus() {
 }
 
 void ProfileManager::Nakama_UpdateVIPStatus() {
-    const int isVIP = UserData.IsSubscription || UserData.PremiumType != UserPremiumType::None ? 1 : 0;
-    const std::map<std::string, std::string> metadata = services::GameServer().GetUserMetadata();
-    if (auto stored = metadata.find("is_vip"); stored != metadata.end()) {
-        // An empty text counts as 0; a text that is not a number never matches.
-        int value = 0;
-        const std::string& text = stored->second;
-        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-        const bool readable = text.empty() || (error == std::errc() && end == text.data() + text.size());
-        if (readable && value == isVIP)
-            return;
-    }
+    const int isVIP = IsVIP() ? 1 : 0;
+    const std::optional<int> stored = MetadataNumber(services::GameServer().GetUserMetadata(), "is_vip");
+    if (stored && *stored == isVIP)
+        return;
     services::GameServer().UpdateVIPStatus(isVIP);
 }
 

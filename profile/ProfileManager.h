@@ -1,12 +1,18 @@
 #pragma once
 
+#include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "framework/EventDispatcher.h"
 #include "framework/SingletonMono.h"
+#include "framework/records/LeaderboardData.h"
 #include "framework/records/SongDataModel.h"
+#include "platform/runtime/DateTime.h"
+#include "platform/runtime/Task.h"
 #include "profile/ProfileSaveFile.h"
 #include "profile/ProfileStore.h"
 #include "profile/UserDataModel.h"
@@ -143,9 +149,94 @@ public:
     /// Listener of VIPStatusChanged (12): sends the VIP flag (subscribed or a premium tier) to
     /// the game server unless the account's metadata "is_vip" already holds it.
     void Nakama_UpdateVIPStatus();
+    /// The VIP flag the game server keeps: subscribed or any premium tier.
+    bool IsVIP() const { return UserData.IsSubscription || UserData.PremiumType != UserPremiumType::None; }
     /// Sets the remove-ads flag, requests a save (forced as asked), posts AdsStatusChange and,
     /// when removing ads, hides the banner and destroys the collapsible banner.
     void ChangeRemoveAdsStatus(bool newStatus, bool forceSave);
+
+    // Online battle counters and the game server's copy of the profile.
+
+    /// Stars above which the online features open (GameManager::NakamaAvailable).
+    static constexpr int ONLINE_STAR_THRESHOLD = 4;
+    /// The all-time star leaderboard, and the prefix of the battle leaderboards (the battle
+    /// mode's name follows).
+    static constexpr std::string_view LEADERBOARD_ALL_TIME = "leaderboard_all_time";
+    static constexpr std::string_view LEADERBOARD_BATTLE = "leaderboard_ranking_";
+    /// Shortest time between two star submissions, in Unix seconds of the local clock.
+    static constexpr int64_t SUBMIT_SCORE_INTERVAL = 300;
+    /// Real-time limit of each wait for the game-server client (set-up, then the account).
+    static constexpr double SERVER_WAIT_SECONDS = 5.0;
+
+    bool IsOnlineUnlocked() const { return UserData.StarCollected > ONLINE_STAR_THRESHOLD; }
+    /// "Amateur", "Professional" or "SuperStar".
+    static std::string_view BattleModeName(::BattleMode mode);
+    /// The mode's point total: Professional, Amateur, and SuperStar for any other mode.
+    int GetBattlePoint(::BattleMode battleMode) const;
+    int TotalMatch() const { return UserData.TotalMatch; }
+    /// Each battle counter stores a different value and requests a save (forced where noted).
+    void SetTotalMatch(int value);
+    int TotalPoint() const { return UserData.TotalPoint; }
+    void SetTotalPoint(int value);
+    ::BattleMode BattleMode() const { return UserData.BattleMode; }
+    /// Forced save.
+    void SetBattleMode(::BattleMode value);
+    int CountMatchingFailed() const { return UserData.CountMatchingFailed; }
+    /// Forced save.
+    void SetCountMatchingFailed(int value);
+    int CountOnlineWin() const { return UserData.CountOnlineWin; }
+    void SetCountOnlineWin(int value);
+    int TotalBotMatch() const { return UserData.TotalBotMatch; }
+    void SetTotalBotMatch(int value);
+    int CountWinBot() const { return UserData.CountWinBot; }
+    void SetCountWinBot(int value);
+
+    /// One finished battle: stores the mode's new total `point`, counts the match (and the win,
+    /// against a bot or a player), adds `pointTaked` to the total points, saves (forced) and,
+    /// with the online features open, submits `point` to the mode's leaderboard.
+    engine::Task<void> NakamaSubmitBattlePoint(::BattleMode battleMode, int point, int pointTaked,
+                                               bool isLocalPlayerWon, bool isPlayWithBot);
+    /// Each star gain: submits the star total to the all-time leaderboard, at most once per
+    /// SUBMIT_SCORE_INTERVAL and only with the online features open. Only a submission the
+    /// server accepted stores its time ("lasttimesubmittoalltimeleaderboard"), so a failed one
+    /// is tried again at the next gain; while one is in flight a gain sends nothing more. A
+    /// stored time in the future (the clock was set back) does not hold submissions back.
+    engine::Task<void> Nakama_SubmitScore();
+    /// True while a star submission waits for the server.
+    bool IsSubmittingScore() const { return m_isSubmittingScore; }
+    /// Once per manager (later calls do nothing): starts Nakama_AwaitFetchProfile.
+    void Nakama_FetchProfile();
+    bool WasFetchProfileNakama() const { return m_wasFetchProfileNakama; }
+    /// Waits for the game-server client's set-up and then for its account (each at most
+    /// SERVER_WAIT_SECONDS of real time, checked once per frame); with the account, sends the
+    /// avatar and frame when the server's differ.
+    engine::Task<void> Nakama_AwaitFetchProfile();
+    /// Sends the profile's avatar and frame ids unless the account's metadata "avatar_id" and
+    /// "frame_id" are both present and equal to them. Nothing is copied from the server.
+    void Nakama_FetchProfileAvatarAndFrame();
+    /// The two waits of Nakama_AwaitFetchProfile and nothing after them.
+    engine::Task<void> Nakama_AwaitUpdateVIPStatus();
+    /// The player's own leaderboard row from the profile: avatar, frame, name (as user name and
+    /// display name), star total, country code and VIP flag; rank 0.
+    UserLeaderboardData Nakama_GetCurrentData() const;
+    /// A number of the account's metadata: nullopt when the key is absent, 0 for an empty text,
+    /// and 0 with a warning for a text that is not a whole number.
+    static std::optional<int> MetadataNumber(const std::map<std::string, std::string>& metadata,
+                                             std::string_view key);
+
+    // Seasonal gacha state.
+
+    int CandyCollected() const { return UserData.CandyCollected; }
+    /// Stores a different count, requests an ordinary save and posts "On_Changed_XMas_Candy"
+    /// with the difference (new - old) as an int32_t.
+    void SetCandyCollected(int value);
+    const std::vector<Rarity>& XMasRarities() const { return UserData.XMasRarities; }
+    /// Replaces the list and requests a forced save.
+    void SetXMasRarities(std::vector<Rarity> value);
+    /// The season's end; an empty or unreadable text gives DateTime::MinValue.
+    engine::DateTime XMasEndTime() const;
+    /// Stores the moment as storage text and requests a forced save.
+    void SetXMasEndTime(engine::DateTime value);
 
     // Coins and purchases.
 
@@ -282,4 +373,9 @@ private:
     std::vector<int> m_levelCountTrack;
     int m_levelCurrentCheckpoint = 0;
     bool m_levelNeedCheck = false;
+    bool m_wasFetchProfileNakama = false;
+    bool m_isSubmittingScore = false;
+
+    /// The waits of Nakama_AwaitFetchProfile; true once the client holds an account.
+    engine::Task<bool> WaitForServerAccount();
 };

@@ -50,7 +50,7 @@ void ProfileManager::Music_TakeStar(int songID, int star) {
     }
     SetUser_StarCollected(UserData.StarCollected + gain);
     SaveLocalUserData();
-    services::GameServer().SubmitAllTimeScore();
+    Nakama_SubmitScore().Forget();
     services::Analytics().LogPassStar(UserData.StarCollected - gain, gain);
 }
 

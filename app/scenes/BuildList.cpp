@@ -9,12 +9,14 @@
 #include "gameplay/templates/MainGameScene.h"
 #include "gameplay/templates/ResultScene.h"
 #include "home/templates/HomeScene.h"
+#include "home/templates/LeaderboardPopup.h"
 #include "home/templates/UserHeader.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/SceneManager.h"
 
 void RegisterBuildList(const DeploymentSettings& settings, engine::SdlRenderer* renderer) {
     RegisterFrameworkTemplates();
+    RegisterLeaderboardTemplates();
     CVGameConfigSceneData gameConfig = settings.GameConfig;
     engine::SceneManager::Register(SceneID::SplashScreen, "SplashScreen",
                                    [gameConfig] { BuildSplashScene(gameConfig); });

@@ -1,5 +1,7 @@
 #include "app/scenes/HeadlessDemo.h"
 
+#include "app/scenes/Screenshots.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -85,8 +87,11 @@ void HeadlessDemo::Update() {
         case SceneID::MenuHome:
             if (m_framesInScene == HOME_FRAMES) {
                 Shoot("home");
+                // Then the leaderboard's two pages, and the run ends.
+                auto* stage = gameObject()->AddComponent<LeaderboardScreenshotStage>();
+                stage->Screenshot = Screenshot;
                 if (DrivesMenus)
-                    engine::Application::Quit();
+                    stage->Finished = [] { engine::Application::Quit(); };
             }
             break;
         default:

@@ -1,12 +1,25 @@
 #include "app/scenes/Screenshots.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <fstream>
 #include <system_error>
 #include <utility>
 
+#include "framework/CVGameConfig.h"
+#include "framework/CVPlayerPrefsDefine.h"
+#include "framework/GameDataFilePath.h"
+#include "framework/UIPopUpManager.h"
+#include "framework/services/Services.h"
+#include "home/UIPopUpLeaderboard.h"
+#include "platform/runtime/DateTime.h"
+#include "platform/runtime/Files.h"
+#include "platform/runtime/GameObject.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/PlayerPrefs.h"
+#include "platform/storage/SaveFileStore.h"
+#include "profile/ProfileManager.h"
 
 namespace {
 
@@ -77,4 +90,136 @@ std::string ScreenshotWriter::Summary() const {
         text += count(m_failed) + " could not be written to " + m_folder.string();
     }
     return text;
+}
+
+// The leaderboard stages.
+
+namespace {
+
+/// Made-up pages of the leaderboard stages: ready at once, a Global page of 30 players and a
+/// Local one of 12, with the player ranked in each.
+class StandInLeaderboardServer : public services::IGameServer {
+public:
+    bool IsInitialized() const override { return true; }
+    bool HasAccount() const override { return true; }
+    bool IsReady() const override { return true; }
+    engine::Task<std::optional<LeaderboardData>> GetLeaderboardData(std::string, int32_t, std::string,
+                                                                    int32_t, bool isLocal,
+                                                                    engine::CancellationToken) override {
+        static constexpr const char* NAMES[] = {"Aurelia", "Bastien", "Chiara", "Dmitri",  "Elif",  "Farah",
+                                                "Goran",   "Hana",    "Ilse",   "Joaquín", "Kenji", "Lucía"};
+        static constexpr const char* COUNTRIES[] = {"US", "FR", "DE", "JP", "BR",
+                                                    "GB", "IT", "KR", "ES", "VN"};
+        LeaderboardData page;
+        const int count = isLocal ? 12 : 30;
+        for (int i = 0; i < count; ++i) {
+            UserLeaderboardData row;
+            row.userID = "stand-in-" + std::to_string(i);
+            row.displayName = std::string(NAMES[i % 12]) + (i >= 12 ? " " + std::to_string(i) : "");
+            row.username = row.displayName;
+            row.score = (isLocal ? 240 : 420) - 11 * i;
+            row.countryCode = isLocal ? "FR" : COUNTRIES[i % 10];
+            row.rank = i + 1;
+            row.avatarID = i % 9;
+            row.frameID = (i * 3) % 7;
+            row.isVIP = i % 4 == 0;
+            page.players.push_back(row);
+        }
+        page.currentUser.userID = "stand-in-me";
+        page.currentUser.rank = isLocal ? 9 : 140;
+        page.currentUser.countryCode = "FR";
+        page.fetchedTime = engine::DateTime::Now().ToUnixSeconds();
+        return engine::Task<std::optional<LeaderboardData>>::FromResult(std::move(page));
+    }
+};
+
+/// The bytes of a save file, or none when it does not exist.
+std::optional<std::string> RawSaveFile(std::string_view file) {
+    return engine::files::ReadFile(engine::SaveFileStore::PathOf(file, CVGameConfig::SaveSetting()));
+}
+
+void RestoreRawSaveFile(std::string_view file, const std::optional<std::string>& bytes) {
+    const std::filesystem::path path = engine::SaveFileStore::PathOf(file, CVGameConfig::SaveSetting());
+    if (bytes) {
+        engine::files::WriteFileAtomic(path, *bytes);
+    } else {
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
+    }
+}
+
+}  // namespace
+
+struct LeaderboardScreenshotStage::State {
+    StandInLeaderboardServer server;
+    services::ScopedService<services::IGameServer> installed{server};
+    std::optional<std::string> globalCache = RawSaveFile(GameDataFilePath::LEADERBOARD_CACHED_DATA);
+    std::optional<std::string> localCache = RawSaveFile(GameDataFilePath::LOCAL_LEADERBOARD_CACHED_DATA);
+    bool gatePassed = engine::PlayerPrefs::HasKey(CVPlayerPrefsDefine::CHECK_LEADERBOARD_LEVEL_PASSED);
+    int gateValue = engine::PlayerPrefs::GetInt(CVPlayerPrefsDefine::CHECK_LEADERBOARD_LEVEL_PASSED);
+    UIPopUpLeaderboard* popup = nullptr;
+    engine::LifetimeToken popupAlive;
+};
+
+void LeaderboardScreenshotStage::Begin() {
+    m_state = std::make_shared<State>();
+    UIPopUpManager* popups = UIPopUpManager::Instance();
+    ProfileManager* profile = ProfileManager::Instance();
+    if (popups == nullptr || profile == nullptr)
+        return;
+    // The gate reads the stars as the popup opens; they are put back before anything saves.
+    const int stars = profile->UserData.StarCollected;
+    profile->UserData.StarCollected = std::max(stars, ProfileManager::ONLINE_STAR_THRESHOLD + 1);
+    m_state->popup = popups->CreatePopUp<UIPopUpLeaderboard>(
+        GameDataFilePath::UI_POPUP_LEADERBOARD, PopUpAppearType::None, 0.4f, {0, 0, 0}, true, true, false);
+    profile->UserData.StarCollected = stars;
+    // The first-opening report belongs to the player's own first opening.
+    if (m_state->gatePassed)
+        engine::PlayerPrefs::SetInt(CVPlayerPrefsDefine::CHECK_LEADERBOARD_LEVEL_PASSED, m_state->gateValue);
+    else
+        engine::PlayerPrefs::DeleteKey(CVPlayerPrefsDefine::CHECK_LEADERBOARD_LEVEL_PASSED);
+    if (m_state->popup != nullptr)
+        m_state->popupAlive = m_state->popup->Token();
+}
+
+void LeaderboardScreenshotStage::End() {
+    if (m_done)
+        return;
+    m_done = true;
+    if (m_state != nullptr) {
+        if (m_state->popupAlive.IsAlive())
+            m_state->popup->ClosePopUp(false, false);
+        RestoreRawSaveFile(GameDataFilePath::LEADERBOARD_CACHED_DATA, m_state->globalCache);
+        RestoreRawSaveFile(GameDataFilePath::LOCAL_LEADERBOARD_CACHED_DATA, m_state->localCache);
+        m_state.reset();
+    }
+    if (Finished)
+        Finished();
+}
+
+void LeaderboardScreenshotStage::Update() {
+    if (m_done)
+        return;
+    ++m_frame;
+    if (m_frame == 1) {
+        Begin();
+    } else if (m_frame == 1 + PAGE_FRAMES) {
+        if (Screenshot)
+            Screenshot("leaderboard_global");
+        if (m_state != nullptr && m_state->popupAlive.IsAlive())
+            m_state->popup->OnButtonTabLocal();
+    } else if (m_frame == 1 + 2 * PAGE_FRAMES) {
+        if (Screenshot)
+            Screenshot("leaderboard_local");
+        End();
+    }
+}
+
+void LeaderboardScreenshotStage::OnDestroy() {
+    // Leaving early still puts the service and the cache back.
+    if (m_state != nullptr) {
+        RestoreRawSaveFile(GameDataFilePath::LEADERBOARD_CACHED_DATA, m_state->globalCache);
+        RestoreRawSaveFile(GameDataFilePath::LOCAL_LEADERBOARD_CACHED_DATA, m_state->localCache);
+        m_state.reset();
+    }
 }

@@ -3,7 +3,10 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <memory>
 #include <string>
+
+#include "platform/runtime/Component.h"
 
 /// Width and height of a PNG file.
 struct PngSize {
@@ -40,4 +43,32 @@ private:
     SaveFunction m_save;
     int m_written = 0;
     int m_failed = 0;
+};
+
+/// Two screenshot stages of the home scene, "leaderboard_global" and "leaderboard_local": the
+/// leaderboard popup showing each of its pages. The pages come from a stand-in game server
+/// installed while the stage runs (ready, with made-up players); the popup's star gate is
+/// opened for the moment the popup opens only, and both leaderboard cache files are put back
+/// as they were afterwards, so neither the profile nor the cache keeps anything of the stage.
+/// Add it on the home scene; it closes the popup and calls Finished when done.
+class LeaderboardScreenshotStage : public engine::Component {
+public:
+    /// Frames each page is shown before its screenshot.
+    static constexpr int PAGE_FRAMES = 30;
+
+    std::function<void(const std::string& stage)> Screenshot;
+    std::function<void()> Finished;
+
+protected:
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    struct State;
+    void Begin();
+    void End();
+
+    std::shared_ptr<State> m_state;
+    int m_frame = 0;
+    bool m_done = false;
 };

@@ -512,7 +512,7 @@ struct FakePurchases : services::IPurchases {
 };
 
 /// A game server with scripted account metadata that records the VIP flags sent.
-struct VipGameServer : testsupport::FakeGameServer {
+struct VipGameServer : testsupport::FakeGameServerService {
     std::map<std::string, std::string> GetUserMetadata() const override { return metadata; }
     void UpdateVIPStatus(int isVIP) override { vipSent.push_back(isVIP); }
     std::map<std::string, std::string> metadata;
@@ -568,7 +568,7 @@ TEST_F(ProfileManagerTest, TheVIPFlagIsSentOnlyWhenTheAccountMetadataDiffers) {
         {"Silver tier not yet VIP", false, T::Silver, {{"is_vip", "0"}}, {1}},
         {"VIP no longer", false, T::None, {{"is_vip", "1"}}, {0}},
         {"an empty text counts as 0", false, T::None, {{"is_vip", ""}}, {}},
-        {"a text that is not a number", false, T::None, {{"is_vip", "yes"}}, {0}},
+        {"a text that is not a number reads as 0", false, T::None, {{"is_vip", "yes"}}, {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

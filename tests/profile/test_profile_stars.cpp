@@ -109,7 +109,7 @@ TEST_F(ProfileStarsTest, AFirstResultOnASongCreatesItsEntryAndRaisesTheTotal) {
     EXPECT_EQ(pm->UserData.ListMusicData[0], (MuiscSongDataModel{42, 0, 2}));
     EXPECT_EQ(pm->User_StarCollected(), 2);
     EXPECT_EQ(starEvents, 1);
-    EXPECT_EQ(Submissions(), 1);
+    EXPECT_EQ(Submissions(), 0) << "two stars are below the online threshold";
     EXPECT_EQ(StarLogs(), (std::vector<std::string>{"pass_star old=0 new=2"}));
     EXPECT_TRUE(pm->HasUnsavedChanges());
     runtime.Step(13);

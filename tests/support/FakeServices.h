@@ -1,10 +1,17 @@
 #pragma once
 
+#include <cstdint>
+#include <exception>
 #include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "framework/records/LeaderboardData.h"
 #include "framework/records/SongDataModel.h"
 #include "framework/services/Services.h"
 #include "tests/support/FakeBattle.h"
@@ -169,14 +176,142 @@ public:
     int haptics = 0;
 };
 
-/// A game server that is ready when told and counts submissions.
-class FakeGameServer : public services::IGameServer {
+/// A game server as the game sees it: readiness flags set by hand, scripted account metadata
+/// and leaderboard pages, and every update, fetch and submission recorded. Fetches and
+/// submissions answer at once unless held: a held call stays open until CompleteFetch /
+/// CompleteSubmission, or until its token is cancelled, when it ends as the real client does
+/// (no page, or (-1, -1)). Tests complete or cancel what they hold before they end.
+class FakeGameServerService : public services::IGameServer {
 public:
+    using Page = std::optional<LeaderboardData>;
+    using SubmitResult = std::pair<int32_t, int32_t>;
+    struct Fetch {
+        std::string leaderboardId;
+        int32_t limit = 0;
+        std::string cursor;
+        int32_t defaultScore = 0;
+        bool isLocal = false;
+        bool battle = false;
+        engine::CancellationToken token;
+    };
+    struct Submission {
+        std::string leaderboardId;
+        int32_t score = 0;
+        bool battle = false;
+    };
+
+    void SetupSDK() override { ++setupCalls; }
+    bool IsInitialized() const override { return initialized || ready; }
+    bool HasAccount() const override { return hasAccount || ready; }
     bool IsReady() const override { return ready; }
+    std::map<std::string, std::string> GetUserMetadata() const override { return metadata; }
+    void UpdateVIPStatus(int isVIP) override { vipUpdates.push_back(isVIP); }
+    void UpdateAvatarAndFrame(int avatarID, int frameID) override {
+        avatarFrameUpdates.emplace_back(avatarID, frameID);
+    }
+    engine::Task<Page> GetLeaderboardData(std::string leaderboardId, int32_t limit, std::string cursor,
+                                          int32_t defaultScore, bool isLocalLeaderboard,
+                                          engine::CancellationToken token) override {
+        fetches.push_back({leaderboardId, limit, cursor, defaultScore, isLocalLeaderboard, false, token});
+        if (holdFetches)
+            return Hold(m_heldFetches, fetchesIgnoreCancellation ? engine::CancellationToken::None() : token,
+                        Page{});
+        return engine::Task<Page>::FromResult(isLocalLeaderboard ? localPage : globalPage);
+    }
+    engine::Task<Page> GetLeaderboardBattleOnlineData(std::string leaderboardId, int32_t limit,
+                                                      std::string cursor, int32_t defaultScore,
+                                                      engine::CancellationToken token) override {
+        fetches.push_back({leaderboardId, limit, cursor, defaultScore, false, true, token});
+        if (holdFetches)
+            return Hold(m_heldFetches, token, Page{});
+        return engine::Task<Page>::FromResult(battlePage);
+    }
+    engine::Task<SubmitResult> SubmitLeaderboardScore(int32_t score, std::string leaderboardId, bool,
+                                                      engine::CancellationToken token) override {
+        ++allTimeSubmissions;
+        submissions.push_back({leaderboardId, score, false});
+        return Submit(token);
+    }
+    engine::Task<SubmitResult> SubmitBattleOnlineScore(int32_t score, std::string leaderboardId,
+                                                       engine::CancellationToken token) override {
+        submissions.push_back({leaderboardId, score, true});
+        return Submit(token);
+    }
     void SubmitAllTimeScore() override { ++allTimeSubmissions; }
 
+    /// Completes the oldest held fetch that is still open; false when there is none.
+    bool CompleteFetch(Page page) { return CompleteOldest(m_heldFetches, std::move(page)); }
+    bool CompleteSubmission(SubmitResult result) { return CompleteOldest(m_heldSubmissions, result); }
+    /// Held calls not completed yet (cancelled ones are complete).
+    int OpenFetches() const { return CountOpen(m_heldFetches); }
+    int OpenSubmissions() const { return CountOpen(m_heldSubmissions); }
+
     bool ready = false;
+    bool initialized = false;
+    bool hasAccount = false;
+    bool holdFetches = false;
+    bool holdSubmissions = false;
+    /// Held fetches wait for CompleteFetch even when their token is cancelled (an answer that
+    /// was already on its way).
+    bool fetchesIgnoreCancellation = false;
+    /// Submissions end with this error instead of a result.
+    bool submissionsThrow = false;
+    Page globalPage;
+    Page localPage;
+    Page battlePage;
+    SubmitResult submitResult{5, 1};
+    std::map<std::string, std::string> metadata;
+    int setupCalls = 0;
     int allTimeSubmissions = 0;
+    std::vector<int> vipUpdates;
+    std::vector<std::pair<int, int>> avatarFrameUpdates;
+    std::vector<Fetch> fetches;
+    std::vector<Submission> submissions;
+
+private:
+    template <class T>
+    struct Held {
+        engine::TaskCompletionSource<T> source;
+        engine::CancellationRegistration registration;
+    };
+    template <class T>
+    using HeldList = std::vector<std::shared_ptr<Held<T>>>;
+
+    template <class T>
+    static engine::Task<T> Hold(HeldList<T>& list, const engine::CancellationToken& token, T onCancel) {
+        auto held = std::make_shared<Held<T>>();
+        engine::Task<T> task = held->source.GetTask();
+        held->registration =
+            token.Register([source = held->source, onCancel] { source.TrySetResult(onCancel); });
+        list.push_back(std::move(held));
+        return task;
+    }
+    template <class T, class V>
+    static bool CompleteOldest(HeldList<T>& list, V&& value) {
+        for (auto& held : list) {
+            if (!held->source.GetTask().IsCompleted())
+                return held->source.TrySetResult(std::forward<V>(value));
+        }
+        return false;
+    }
+    template <class T>
+    static int CountOpen(const HeldList<T>& list) {
+        int open = 0;
+        for (const auto& held : list)
+            open += held->source.GetTask().IsCompleted() ? 0 : 1;
+        return open;
+    }
+    engine::Task<SubmitResult> Submit(const engine::CancellationToken& token) {
+        if (submissionsThrow)
+            return engine::Task<SubmitResult>::FromException(
+                std::make_exception_ptr(std::runtime_error("submission failed")));
+        if (holdSubmissions)
+            return Hold(m_heldSubmissions, token, SubmitResult{-1, -1});
+        return engine::Task<SubmitResult>::FromResult(submitResult);
+    }
+
+    HeldList<Page> m_heldFetches;
+    HeldList<SubmitResult> m_heldSubmissions;
 };
 
 /// Every fake installed for the lifetime of a fixture; the defaults come back after it.
@@ -184,7 +319,7 @@ struct FakeServices {
     FakeAnalytics analytics;
     FakeAds ads;
     FakeDevice device;
-    FakeGameServer gameServer;
+    FakeGameServerService gameServer;
     FakeBattle battle;
 
     services::ScopedService<services::IAnalytics> analyticsService{analytics};
