@@ -11,12 +11,14 @@
 #include "home/templates/HomeScene.h"
 #include "home/templates/LeaderboardPopup.h"
 #include "home/templates/UserHeader.h"
+#include "monetization/MAXMRecFullScreen.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/SceneManager.h"
 
 void RegisterBuildList(const DeploymentSettings& settings, engine::SdlRenderer* renderer) {
     RegisterFrameworkTemplates();
     RegisterLeaderboardTemplates();
+    RegisterMonetizationTemplates();
     CVGameConfigSceneData gameConfig = settings.GameConfig;
     engine::SceneManager::Register(SceneID::SplashScreen, "SplashScreen",
                                    [gameConfig] { BuildSplashScene(gameConfig); });

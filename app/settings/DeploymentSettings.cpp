@@ -112,6 +112,8 @@ DeploymentSettings::ReadResult DeploymentSettings::Read(const std::filesystem::p
     }
     ReadResult result;
     engine::FromJson(document, result.settings, file.string());
+    // The ad profile's values out of range are replaced here, each with a warning.
+    engine::sdk::ads::SanitizeAdsStandInSettings(result.settings.Ads);
     return result;
 }
 

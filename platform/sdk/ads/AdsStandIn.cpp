@@ -260,32 +260,43 @@ UnitScript AdsStandInSettings::ScriptFor(std::string_view unitId) const {
 }
 
 void SanitizeAdsStandInSettings(AdsStandInSettings& settings) {
-    auto delay = [](float& value, float fallback) {
-        if (!std::isfinite(value) || value < 0.0f || value > 86400.0f)
+    auto delay = [](float& value, float fallback, const std::string& name) {
+        if (!std::isfinite(value) || value < 0.0f || value > 86400.0f) {
+            Log::Warning(kTag, name + " " + std::to_string(value) + " is outside 0..86400 s; using " +
+                                   std::to_string(fallback));
             value = fallback;
+        }
     };
     if (settings.Profile != "none" && settings.Profile != "test") {
         Log::Warning(kTag, "unknown ad profile \"" + settings.Profile + "\"; using \"none\"");
         settings.Profile = "none";
     }
-    if (!std::isfinite(settings.LoadDelay) || settings.LoadDelay > 86400.0f)
+    if (!std::isfinite(settings.LoadDelay) || settings.LoadDelay > 86400.0f) {
+        Log::Warning(kTag, "LoadDelay " + std::to_string(settings.LoadDelay) + " is too large; using the unit default");
         settings.LoadDelay = -1.0f;
-    delay(settings.StartDelay, 0.2f);
-    delay(settings.CloseButtonDelay, 3.0f);
-    delay(settings.AutoCloseSeconds, 0.0f);
-    if (settings.StartFailures < -1)
+    }
+    delay(settings.StartDelay, 0.2f, "StartDelay");
+    delay(settings.CloseButtonDelay, 3.0f, "CloseButtonDelay");
+    delay(settings.AutoCloseSeconds, 0.0f, "AutoCloseSeconds");
+    if (settings.StartFailures < -1) {
+        Log::Warning(kTag, "StartFailures " + std::to_string(settings.StartFailures) + " is below -1; using -1");
         settings.StartFailures = -1;
-    if (settings.Dpi < 72 || settings.Dpi > 1000)
+    }
+    if (settings.Dpi < 72 || settings.Dpi > 1000) {
+        Log::Warning(kTag, "Dpi " + std::to_string(settings.Dpi) + " is outside 72..1000; using 420");
         settings.Dpi = 420;
+    }
     for (auto& [unit, script] : settings.Units) {
-        delay(script.LoadDelay, 0.5f);
-        delay(script.RewardDelay, 0.05f);
+        delay(script.LoadDelay, 0.5f, "unit " + unit + ": LoadDelay");
+        delay(script.RewardDelay, 0.05f, "unit " + unit + ": RewardDelay");
         if (script.Reward != "before" && script.Reward != "after" && script.Reward != "never") {
             Log::Warning(kTag, "unit " + unit + ": unknown reward timing \"" + script.Reward + "\"; using \"before\"");
             script.Reward = "before";
         }
-        if (!std::isfinite(script.Revenue) || script.Revenue < 0.0)
+        if (!std::isfinite(script.Revenue) || script.Revenue < 0.0) {
+            Log::Warning(kTag, "unit " + unit + ": Revenue must be a finite amount of at least 0; using 0");
             script.Revenue = 0.0;
+        }
         mediation::ErrorCode code{};
         if (!TryParseEnum(script.FailureCode, code, false)) {
             Log::Warning(kTag, "unit " + unit + ": unknown failure code \"" + script.FailureCode + "\"; using NoFill");

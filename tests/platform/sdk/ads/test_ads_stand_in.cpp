@@ -33,6 +33,36 @@ TEST(AdsStandInSettings, ReadsAProfileAndBringsValuesIntoRange) {
     EXPECT_EQ(kept.Profile, "test");
 }
 
+TEST(AdsStandInSettings, EveryReplacedValueIsLogged) {
+    struct Case {
+        const char* json;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {R"({"Profile":"odd"})", "unknown ad profile"},
+        {R"({"StartDelay":-1})", "StartDelay"},
+        {R"({"CloseButtonDelay":1e9})", "CloseButtonDelay"},
+        {R"({"AutoCloseSeconds":-0.5})", "AutoCloseSeconds"},
+        {R"({"LoadDelay":1e9})", "LoadDelay"},
+        {R"({"StartFailures":-7})", "StartFailures"},
+        {R"({"Dpi":5000})", "Dpi"},
+        {R"({"Units":{"u":{"LoadDelay":-3}}})", "unit u: LoadDelay"},
+        {R"({"Units":{"u":{"RewardDelay":-3}}})", "unit u: RewardDelay"},
+        {R"({"Units":{"u":{"Revenue":-1}}})", "unit u: Revenue"},
+        {R"({"Units":{"u":{"Reward":"soon"}}})", "unit u: unknown reward timing"},
+    };
+    for (const Case& c : cases) {
+        testsupport::LogCapture log;
+        AdsStandInSettings settings;
+        ASSERT_TRUE(engine::sdk::ads::ReadAdsStandInSettings(c.json, settings)) << c.json;
+        EXPECT_TRUE(log.Contains(c.logged, engine::LogLevel::Warning)) << c.json;
+    }
+    testsupport::LogCapture quiet;
+    AdsStandInSettings settings;
+    ASSERT_TRUE(engine::sdk::ads::ReadAdsStandInSettings(R"({"Profile":"test","Dpi":320,"StartDelay":0})", settings));
+    EXPECT_TRUE(quiet.Lines().empty()) << "values in range are taken as they are";
+}
+
 TEST(AdsStandInSettings, ProfilesDecideFillUnlessAUnitIsScripted) {
     AdsStandInSettings settings;
     EXPECT_FALSE(settings.ScriptFor("any").Fill);  // "none"
