@@ -1,6 +1,7 @@
 #include "platform/sdk/rooms/RedisBackend.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 
 #include <cstdio>
@@ -73,7 +74,13 @@ std::string ScriptError(const redisReply* reply, Json* body = nullptr) {
 
 }  // namespace
 
-RedisBackend::RedisBackend() : m_clientId(NewClientId()) {}
+RedisBackend::RedisBackend() : m_clientId(NewClientId()) {
+    // A write to a connection the server has closed must come back as an error, not end the
+    // process; the signal is ignored unless the process has a handler of its own.
+    struct sigaction current {};
+    if (::sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+        ::signal(SIGPIPE, SIG_IGN);
+}
 
 RedisBackend::~RedisBackend() {
     Close();

@@ -4,6 +4,8 @@
 // benchmark and stopped (its process killed, the folder removed) when the object goes.
 
 #include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -13,6 +15,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace roomstest {
 
@@ -26,16 +29,20 @@ public:
         m_dir = std::filesystem::temp_directory_path() / ("velourin-redis-" + std::to_string(device()));
         std::filesystem::create_directories(m_dir);
         m_socket = (m_dir / "redis.sock").string();
-        const std::string pidFile = (m_dir / "redis.pid").string();
-        const std::string command = "redis-server --port 0 --unixsocket '" + m_socket + "' --unixsocketperm 700 --save '' "
-                                    "--appendonly no --daemonize yes --pidfile '" + pidFile + "' --dir '" +
-                                    m_dir.string() + "' --logfile '" + (m_dir / "redis.log").string() + "'";
-        if (std::system(command.c_str()) != 0)
+        const std::string dir = m_dir.string();
+        const std::string log = (m_dir / "redis.log").string();
+        std::vector<std::string> args = {"redis-server", "--port", "0", "--unixsocket", m_socket, "--unixsocketperm",
+                                         "700", "--save", "", "--appendonly", "no", "--dir", dir, "--logfile", log};
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (::posix_spawnp(&m_pid, "redis-server", nullptr, nullptr, argv.data(), environ) != 0) {
+            m_pid = 0;
             return;
-        for (int i = 0; i < 500 && (!std::filesystem::exists(m_socket) || !std::filesystem::exists(pidFile)); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        std::ifstream in(pidFile);
-        in >> m_pid;
+        }
+        for (int i = 0; i < 500 && !std::filesystem::exists(m_socket); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     ~PrivateRedis() {
         Kill();
@@ -49,12 +56,17 @@ public:
     std::string Address() const { return "unix:" + m_socket; }
     const std::string& Socket() const { return m_socket; }
 
+    /// Freezes the server: connections stay open and nothing is answered.
+    void Pause() {
+        if (m_pid > 0)
+            ::kill(m_pid, SIGSTOP);
+    }
+
     /// Stops the server at once, as a crash would.
     void Kill() {
         if (m_pid > 0) {
             ::kill(m_pid, SIGKILL);
-            for (int i = 0; i < 200 && ::kill(m_pid, 0) == 0; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            ::waitpid(m_pid, nullptr, 0);
             m_pid = 0;
         }
     }

@@ -409,6 +409,35 @@ TEST_P(RoomsContract, OperationsInTheWrongStateAreRefused) {
 INSTANTIATE_TEST_SUITE_P(Backends, RoomsContract, ::testing::Values(Kind::Hub, Kind::Redis),
                          [](const auto& info) { return info.param == Kind::Hub ? "Hub" : "Redis"; });
 
+TEST(RoomsHub, HeldTrafficWaitsAndIsLetThroughByCountOrRelease) {
+    InProcessHub hub;
+    auto a = hub.MakeClient();
+    auto b = hub.MakeClient();
+    Recorder heard;
+    b->AddCallbackTarget(&heard);
+    for (RoomsClient* c : {a.get(), b.get()}) {
+        ASSERT_TRUE(c->Connect({}));
+        c->Service();
+        ASSERT_TRUE(c->JoinOrCreateRoom("Amateur", {}));
+        c->Service();
+    }
+    ASSERT_TRUE(b->InRoom());
+    hub.Hold(*b);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(a->RaiseEvent(i, Value()));
+    b->Service();
+    EXPECT_FALSE(heard.Has("event 0 from 1"));
+    EXPECT_EQ(hub.Pending(*b), 3u);
+    hub.Deliver(*b, 1);
+    b->Service();
+    EXPECT_TRUE(heard.Has("event 0 from 1"));
+    EXPECT_FALSE(heard.Has("event 1 from 1"));
+    hub.Release(*b);
+    b->Service();
+    EXPECT_TRUE(heard.Has("event 2 from 1"));
+    EXPECT_EQ(hub.Pending(*b), 0u);
+}
+
 // Redis alone: the server going away, and peers that write what no client would.
 class RedisRooms : public RoomsContract {};
 
@@ -421,6 +450,18 @@ TEST_P(RedisRooms, ALostServerIsADisconnectWithItsCauseWithinBoundedFrames) {
     ASSERT_TRUE(Until([&] { return a->GetState() == RoomsClient::State::Disconnected; }, 200));
     const std::string& last = a.heard.lines.back();
     EXPECT_TRUE(last == "disconnected ConnectionLost" || last == "disconnected ServerTimeout") << last;
+}
+
+TEST_P(RedisRooms, AServerThatStopsAnsweringIsAServerTimeout) {
+    TestClient& a = Make("a");
+    ConnectAll();
+    ASSERT_TRUE(a->JoinOrCreateRoom("Amateur", {}));
+    ASSERT_TRUE(Joined(a));
+    m_redis->Pause();
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(Until([&] { return a->GetState() == RoomsClient::State::Disconnected; }, 3000));
+    EXPECT_EQ(a.heard.lines.back(), "disconnected ServerTimeout");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
 }
 
 TEST_P(RedisRooms, MessagesThatDoNotDecodeAreDroppedWithALogLine) {
