@@ -209,7 +209,7 @@ int main(int argc, char** argv) {
     engine::Engine::AddPump([] { engine::audio::AudioSystem::Update(); });
     engine::UIEventSystem::Install();
     engine::Engine::AddPump([] { engine::net::HttpClient::PumpAll(); });
-    AppServices appServices;
+    AppServices appServices(settings.Rooms);
     RegisterBuildList(settings, renderer.get());
     engine::Engine::Boot(SceneID::SplashScreen);
     std::optional<HeadlessDemo::Result> result;

@@ -6,6 +6,14 @@
 #include "framework/CVGameConfig.h"
 #include "platform/runtime/Record.h"
 
+/// The rooms server of online battles: "redis://host:port" or "unix:/path"; empty keeps
+/// battles inside the process (no one to meet). Only clients of one AppVersion meet.
+struct RoomsDeployment {
+    std::string Address;
+    std::string AppVersion = "1";
+};
+ENGINE_RECORD(RoomsDeployment, Address, AppVersion)
+
 /// Deployment settings: what a build of the game is configured with. Read from a JSON file
 /// (--config FILE, else settings.json in the settings folder); keys left out keep the
 /// defaults below, which run fully offline.
@@ -14,6 +22,8 @@ struct DeploymentSettings {
     CVGameConfigSceneData GameConfig = DefaultGameConfig();
     /// Password of the save files; empty: a random per-install secret kept beside the saves.
     std::string SaveFilePassword;
+    /// The rooms server of online battles.
+    RoomsDeployment Rooms;
 
     static CVGameConfigSceneData DefaultGameConfig();
 
@@ -30,7 +40,7 @@ struct DeploymentSettings {
     /// other problem the defaults with a warning.
     static DeploymentSettings Load(const std::filesystem::path& file);
 };
-ENGINE_RECORD(DeploymentSettings, GameConfig, SaveFilePassword)
+ENGINE_RECORD(DeploymentSettings, GameConfig, SaveFilePassword, Rooms)
 
 struct DeploymentSettings::ReadResult {
     DeploymentSettings settings;

@@ -161,7 +161,7 @@ std::optional<Value> FromJson(const Json& j, const ValueLimits& limits, int dept
         return std::nullopt;
     }
     if (tag == "d") {
-        if (!body.is_number())
+        if (!body.is_number() || !std::isfinite(body.get<double>()))
             return std::nullopt;
         return Value(body.get<double>());
     }

@@ -488,3 +488,25 @@ TEST_P(RedisRooms, MessagesThatDoNotDecodeAreDroppedWithALogLine) {
 INSTANTIATE_TEST_SUITE_P(Backend, RedisRooms, ::testing::Values(Kind::Redis), [](const auto&) { return "Redis"; });
 
 }  // namespace
+
+namespace {
+
+TEST(RoomsFrame, AClientWithoutAnAddressIsOnTheProcessHubAndServicedByTheFrame) {
+    testsupport::HeadlessRuntime runtime;
+    auto a = engine::sdk::rooms::RoomsClient::ForSettings({});
+    auto b = engine::sdk::rooms::RoomsClient::ForSettings({});
+    a->AttachToFrame();
+    b->AttachToFrame();
+    ASSERT_TRUE(a->ConnectUsingSettings());
+    ASSERT_TRUE(b->ConnectUsingSettings());
+    ASSERT_TRUE(runtime.StepUntil([&] { return a->IsConnectedAndReady() && b->IsConnectedAndReady(); }, 5));
+    ASSERT_TRUE(a->JoinOrCreateRoom("Amateur", {}));
+    ASSERT_TRUE(runtime.StepUntil([&] { return a->InRoom(); }, 5));
+    ASSERT_TRUE(b->JoinOrCreateRoom("Amateur", {}));
+    ASSERT_TRUE(runtime.StepUntil([&] { return b->InRoom() && a->PlayerList().size() == 2; }, 5));
+    a.reset();  // a client that goes away leaves its room and stops being pumped
+    ASSERT_TRUE(runtime.StepUntil([&] { return b->PlayerList().size() == 1; }, 5));
+    EXPECT_TRUE(b->IsMasterClient());
+}
+
+}  // namespace
