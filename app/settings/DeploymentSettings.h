@@ -9,6 +9,14 @@
 #include "platform/runtime/Record.h"
 #include "platform/sdk/ads/AdsStandIn.h"
 
+/// The rooms server of online battles: "redis://host:port" or "unix:/path"; empty keeps
+/// battles inside the process (no one to meet). Only clients of one AppVersion meet.
+struct RoomsDeployment {
+    std::string Address;
+    std::string AppVersion = "1";
+};
+ENGINE_RECORD(RoomsDeployment, Address, AppVersion)
+
 /// Deployment settings: what a build of the game is configured with. Read from a JSON file
 /// (--config FILE, else settings.json in the settings folder); keys left out keep the
 /// defaults below, which run fully offline.
@@ -24,6 +32,8 @@ struct DeploymentSettings {
     NakamaClient::ConnectionConfigurations GameServer;
     /// Remote-configuration source and attribution keys.
     AnalyticsSettings Analytics;
+    /// The rooms server of online battles.
+    RoomsDeployment Rooms;
 
     static CVGameConfigSceneData DefaultGameConfig();
 
@@ -40,7 +50,7 @@ struct DeploymentSettings {
     /// other problem the defaults with a warning.
     static DeploymentSettings Load(const std::filesystem::path& file);
 };
-ENGINE_RECORD(DeploymentSettings, GameConfig, SaveFilePassword, Ads, GameServer, Analytics)
+ENGINE_RECORD(DeploymentSettings, GameConfig, SaveFilePassword, Ads, GameServer, Analytics, Rooms)
 
 struct DeploymentSettings::ReadResult {
     DeploymentSettings settings;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "app/services/DesktopDevice.h"
 #include "app/settings/DeploymentSettings.h"
 #include "backend/NakamaManager.h"
@@ -18,13 +20,16 @@ public:
         : m_deviceService(m_device),
           m_gameServer(settings.GameServer),
           m_gameServerService(m_gameServer),
-          m_analytics(settings.Analytics) {
+          m_analytics(settings.Analytics),
+          m_rooms(settings.Rooms),
+          m_roomsService(m_rooms) {
         ConfigureAds(settings.Ads);
     }
     AppServices(const AppServices&) = delete;
     AppServices& operator=(const AppServices&) = delete;
 
     const DesktopDevice& Device() const { return m_device; }
+    engine::sdk::rooms::RoomsClient& Rooms() { return m_rooms.Client(); }
 
     /// Hands the settings file's ad profile to the ad SDK stand-ins and applies its
     /// replacement unit ids (by field name) to the ad settings; unknown names are logged.
@@ -41,10 +46,28 @@ public:
     }
 
 private:
+    /// The rooms client of the configured back end, serviced every frame.
+    class AppRooms : public services::IRooms {
+    public:
+        explicit AppRooms(const RoomsDeployment& settings) {
+            engine::sdk::rooms::ConnectSettings connect;
+            connect.address = settings.Address;
+            connect.appVersion = settings.AppVersion;
+            m_client = engine::sdk::rooms::RoomsClient::ForSettings(connect);
+            m_client->AttachToFrame();
+        }
+        engine::sdk::rooms::RoomsClient& Client() override { return *m_client; }
+
+    private:
+        std::unique_ptr<engine::sdk::rooms::RoomsClient> m_client;
+    };
+
     DesktopDevice m_device;
     services::ScopedService<services::IDevice> m_deviceService;
     NakamaClient::NakamaManager m_gameServer;
     services::ScopedService<services::IGameServer> m_gameServerService;
     /// Analytics, remote configuration and attribution.
     AnalyticsServices m_analytics;
+    AppRooms m_rooms;
+    services::ScopedService<services::IRooms> m_roomsService;
 };

@@ -10,6 +10,7 @@ void RestoreDefaults() {
     Install<IBattle>(nullptr);
     Install<IDevice>(nullptr);
     Install<IPurchases>(nullptr);
+    Install<IRooms>(nullptr);
 }
 
 }  // namespace services

@@ -7,6 +7,7 @@
 #include "framework/services/IDevice.h"
 #include "framework/services/IGameServer.h"
 #include "framework/services/IPurchases.h"
+#include "framework/services/IRooms.h"
 
 /// The outside services the game calls, each behind one small interface.
 ///
@@ -77,6 +78,10 @@ inline IDevice& Device() {
 }
 inline IPurchases& Purchases() {
     return Get<IPurchases>();
+}
+/// The game's rooms client.
+inline engine::sdk::rooms::RoomsClient& Rooms() {
+    return Get<IRooms>().Client();
 }
 
 }  // namespace services
