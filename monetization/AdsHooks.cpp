@@ -22,14 +22,13 @@ namespace {
 
 using Parameters = std::vector<std::string>;
 
-std::string LevelText() {
-    ProfileManager* profile = ProfileManager::HasInstance() ? ProfileManager::Instance() : nullptr;
-    return std::to_string(profile != nullptr ? profile->Level() : 0);
+int Level() {
+    ProfileManager* profile = ProfileManager::Instance();
+    return profile != nullptr ? profile->Level() : 0;
 }
 
-int Level() {
-    ProfileManager* profile = ProfileManager::HasInstance() ? ProfileManager::Instance() : nullptr;
-    return profile != nullptr ? profile->Level() : 0;
+std::string LevelText() {
+    return std::to_string(Level());
 }
 
 void Plain(std::string_view name) {
