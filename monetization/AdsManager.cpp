@@ -13,6 +13,7 @@
 #include "framework/services/Services.h"
 #include "monetization/AdsController.h"
 #include "monetization/CVAdsEvent.h"
+#include "monetization/MAXAdsController.h"
 #include "platform/net/Reachability.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Log.h"
@@ -82,10 +83,8 @@ void AdsManager::DetectAdsMediation() {
     CurrentAdsController = nullptr;
     if (Factory())
         CurrentAdsController = Factory()(gameObject());
-    if (CurrentAdsController == nullptr) {
-        // Without a back end the base controller serves no ads: every show does nothing.
-        CurrentAdsController = gameObject()->AddComponent<AdsController>();
-    }
+    if (CurrentAdsController == nullptr)
+        CurrentAdsController = gameObject()->AddComponent<MAXAdsController>();
 }
 
 float AdsManager::Now() {

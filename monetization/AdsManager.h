@@ -47,8 +47,8 @@ public:
     static constexpr const char* NO_NETWORK_TEXT =
         "No network available, please connect to the network and try again!";
 
-    /// Makes the controller behind the facade on the facade's object. The default adds the
-    /// mediation back end; tests give a scripted one.
+    /// Makes the controller behind the facade on the facade's object. Without one (or when it
+    /// makes none) the mediation back end is added; tests give a scripted one.
     using ControllerFactory = std::function<AdsController*(engine::GameObject*)>;
     static void SetControllerFactory(ControllerFactory factory);
 
