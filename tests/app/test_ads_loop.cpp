@@ -21,6 +21,7 @@
 #include "monetization/AdsManager.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/SceneManager.h"
+#include "platform/runtime/Time.h"
 #include "platform/runtime/World.h"
 #include "platform/sdk/ads/AdsStandIn.h"
 #include "platform/ui/Graphic.h"
@@ -130,7 +131,8 @@ TEST_F(AdsLoopTest, SinglePlayerLoopWithTheStandInsServingAds) {
     // A miss after some points offers the continue; a watched ad continues the run.
     auto* play = engine::FindObjectOfType<GlimmersetGamePlay>();
     ASSERT_NE(play, nullptr);
-    ASSERT_TRUE(StepUntil([&] { return GlimmersetGamePlay::NumTileConsumed >= 3; }, 30));
+    ASSERT_TRUE(StepUntil(
+        [&] { return play->CurrentGameStage == GameStage::Playing && GlimmersetGamePlay::NumTileConsumed >= 3; }, 30));
     demo->SetEnabled(false);  // the player looks away: the next tile is missed
     UIPopUpContinue* offer = nullptr;
     ASSERT_TRUE(StepUntil(
@@ -138,7 +140,8 @@ TEST_F(AdsLoopTest, SinglePlayerLoopWithTheStandInsServingAds) {
             offer = engine::FindObjectOfType<UIPopUpContinue>();
             return offer != nullptr && offer->gameObject()->activeInHierarchy();
         },
-        10));
+        10)) << "stage " << static_cast<int>(play->CurrentGameStage) << " scene " << ActiveScene() << " consumed "
+             << GlimmersetGamePlay::NumTileConsumed << " tutorial " << GlimmersetGamePlay::IsTutorialFirstGame;
     ASSERT_TRUE(StepUntil([&] { return ads->HasVideoRewawrded(); }, 5));
     const int continues = play->NumContinue;
     offer->OnButtonReviveAds();
