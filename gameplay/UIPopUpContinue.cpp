@@ -242,15 +242,15 @@ engine::GameObject* BuildContinuePopup(engine::Transform* parent) {
     popup->m_noteStyle = note;
     ui::AddText(ui::Rect(&note->transform(), "Title", {0, 560}, {960, 120}), "Continue?", 88, GOLD);
 
-    engine::Button* revive = ui::MakeButton(&note->transform(), "ButtonNoteAd", {0, 0}, {300, 460},
+    engine::Button* revive = ui::MakeButton(&note->transform(), "ButtonNoteAd", {0, 0}, {250, 440},
                                             "Sprites/UI/button_primary", "", [popup] { popup->OnButtonReviveAds(); });
     popup->m_btnNoteAd = revive->gameObject();
-    engine::GameObject* fill = ui::Rect(&revive->transform(), "Fill", {0, -200}, {260, 24});
+    engine::GameObject* fill = ui::Rect(&revive->transform(), "Fill", {0, -190}, {210, 24});
     popup->m_fillNote = ui::AddImage(fill, "Sprites/UI/button_secondary");
     popup->m_fillNote->filled = true;
     popup->m_fillNote->raycastTarget = false;
     engine::Text* label =
-        ui::AddText(ui::Rect(&revive->transform(), "Label", {0, 20}, {260, 300}), "Watch an ad\nto continue", 40);
+        ui::AddText(ui::Rect(&revive->transform(), "Label", {0, 20}, {230, 300}), "Watch an ad\nto continue", 36);
     label->overflow = engine::TextOverflow::Wrap;
     label->raycastTarget = false;
 
