@@ -210,6 +210,7 @@ int main(int argc, char** argv) {
     engine::UIEventSystem::Install();
     engine::Engine::AddPump([] { engine::net::HttpClient::PumpAll(); });
     AppServices appServices;
+    AppServices::ConfigureAds(settings.Ads);
     RegisterBuildList(settings, renderer.get());
     engine::Engine::Boot(SceneID::SplashScreen);
     std::optional<HeadlessDemo::Result> result;

@@ -14,11 +14,13 @@
 #include "monetization/AdsController.h"
 #include "monetization/CVAdsEvent.h"
 #include "monetization/MAXAdsController.h"
+#include "monetization/MAXMRecFullScreen.h"
 #include "platform/net/Reachability.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/MainThreadQueue.h"
 #include "platform/runtime/PlayerPrefs.h"
+#include "platform/runtime/Templates.h"
 #include "platform/runtime/Time.h"
 #include "profile/GameManager.h"
 #include "profile/ProfileManager.h"
@@ -455,6 +457,18 @@ void AdsManager::HideMRec() {
 void AdsManager::ManualRefreshMRec() {
     DetectAdsMediation();
     CurrentAdsController->LoadMRec();
+}
+
+void AdsManager::ShowMRecFullScreen(std::function<void()> onAdsClose) {
+    engine::GameObject* overlay = engine::Templates::Instantiate(PATH_MREC_FULLSCREEN, nullptr);
+    auto* screen = overlay != nullptr ? overlay->GetComponent<MAXMRecFullScreen>() : nullptr;
+    if (screen == nullptr) {
+        engine::Log::Warning(LOG_TAG, std::string("no template '") + PATH_MREC_FULLSCREEN + "'");
+        if (overlay != nullptr)
+            engine::Destroy(overlay);
+        return;
+    }
+    screen->SetupAds(std::move(onAdsClose));
 }
 
 bool AdsManager::IsBannerCollapsibleAvailable() const {

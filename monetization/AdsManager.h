@@ -94,9 +94,11 @@ public:
     void InitializeMRec(const CVAdViewConfiguration& adViewConfiguration, bool manualRefresh);
     bool IsMRecLoaded() const;
     int32_t GetMRecHeight() const;
-    void ShowMRec();
-    void HideMRec();
-    void ManualRefreshMRec();
+    void ShowMRec() override;
+    void HideMRec() override;
+    void ManualRefreshMRec() override;
+    /// Opens the medium-rectangle overlay from its template; `onAdsClose` runs when it closes.
+    void ShowMRecFullScreen(std::function<void()> onAdsClose);
     bool IsBannerCollapsibleAvailable() const;
     bool IsBannerCollapsibleShowing() const;
     void ShowBannerCollapsible();

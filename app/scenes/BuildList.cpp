@@ -11,12 +11,14 @@
 #include "gameplay/templates/ResultScene.h"
 #include "home/templates/HomeScene.h"
 #include "home/templates/UserHeader.h"
+#include "monetization/MAXMRecFullScreen.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/SceneManager.h"
 
 void RegisterBuildList(const DeploymentSettings& settings, engine::SdlRenderer* renderer) {
     RegisterFrameworkTemplates();
     RegisterPlayPopupTemplates();
+    RegisterMonetizationTemplates();
     CVGameConfigSceneData gameConfig = settings.GameConfig;
     engine::SceneManager::Register(SceneID::SplashScreen, "SplashScreen",
                                    [gameConfig] { BuildSplashScene(gameConfig); });

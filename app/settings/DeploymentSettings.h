@@ -5,6 +5,7 @@
 
 #include "framework/CVGameConfig.h"
 #include "platform/runtime/Record.h"
+#include "platform/sdk/ads/AdsStandIn.h"
 
 /// Deployment settings: what a build of the game is configured with. Read from a JSON file
 /// (--config FILE, else settings.json in the settings folder); keys left out keep the
@@ -14,6 +15,9 @@ struct DeploymentSettings {
     CVGameConfigSceneData GameConfig = DefaultGameConfig();
     /// Password of the save files; empty: a random per-install secret kept beside the saves.
     std::string SaveFilePassword;
+    /// The ad profile of the ad SDK stand-ins ("none": nothing fills, "test": everything
+    /// fills after a short delay), per-unit scripts and replacement ad unit ids.
+    engine::sdk::ads::AdsStandInSettings Ads;
 
     static CVGameConfigSceneData DefaultGameConfig();
 
@@ -30,7 +34,7 @@ struct DeploymentSettings {
     /// other problem the defaults with a warning.
     static DeploymentSettings Load(const std::filesystem::path& file);
 };
-ENGINE_RECORD(DeploymentSettings, GameConfig, SaveFilePassword)
+ENGINE_RECORD(DeploymentSettings, GameConfig, SaveFilePassword, Ads)
 
 struct DeploymentSettings::ReadResult {
     DeploymentSettings settings;

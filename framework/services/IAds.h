@@ -63,6 +63,11 @@ public:
 
     virtual bool IsAppOpenAdsLoaded() const { return false; }
     virtual void ShowAppOpenAds() {}
+
+    /// The medium rectangle: show and hide it where it was created, and load a fresh one.
+    virtual void ShowMRec() {}
+    virtual void HideMRec() {}
+    virtual void ManualRefreshMRec() {}
 };
 
 }  // namespace services

@@ -366,3 +366,65 @@ TEST_F(MaxControllerTest, AppOpenStaysBackWhileAnotherAdShowsOrAdsAreRemoved) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MaxControllerTest, BackupInterstitialIsRequestedFirstShownFirstAndNotRequestedAgain) {
+    std::vector<std::string> shown;
+    subs.Add(CVAdsEvent::Interstitial::OnAdShowEvent, [&](const CVAdInfo& info) { shown.push_back(info.AdID); });
+    const std::string& main = ids.MAX_AdInterstitialID;
+    const std::string& backup = ids.MAX_AdInterstitialBackupID;
+    Start(0, false, /*backup=*/true);
+    runtime.StepSeconds(0.8);
+    EXPECT_EQ(AdsStandIn::LoadRequests(backup), 0) << "the backup is requested 1 s after the preload";
+    runtime.StepSeconds(0.6);
+    EXPECT_EQ(AdsStandIn::LoadRequests(backup), 1);
+    EXPECT_EQ(AdsStandIn::LoadRequests(main), 0) << "the main unit waits for a close";
+    ASSERT_TRUE(WaitFor([&] { return controller->IsInterstitialAdsLoaded(); }));
+
+    controller->ShowInterstitialAds();
+    runtime.Step(2);
+    ASSERT_TRUE(AdsStandIn::CloseFullScreen());
+    runtime.Step(3);
+    ASSERT_EQ(shown, (std::vector<std::string>{backup}));
+    EXPECT_EQ(AdsStandIn::LoadRequests(main), 1) << "a close requests the main unit";
+    ASSERT_TRUE(WaitFor([&] { return controller->IsInterstitialAdsLoaded(); }));
+
+    // Only the main unit is loaded now, and it is the one shown.
+    controller->ShowInterstitialAds();
+    runtime.Step(2);
+    ASSERT_TRUE(AdsStandIn::CloseFullScreen());
+    runtime.StepSeconds(3.0);
+    EXPECT_EQ(shown, (std::vector<std::string>{backup, main}));
+    EXPECT_EQ(AdsStandIn::LoadRequests(backup), 1) << "a shown backup is not requested again";
+    EXPECT_EQ(AdsStandIn::LoadRequests(main), 2);
+}
+
+TEST_F(MaxControllerTest, LoadedBackupIsShownBeforeALoadedMainUnit) {
+    std::vector<std::string> shown;
+    subs.Add(CVAdsEvent::Interstitial::OnAdShowEvent, [&](const CVAdInfo& info) { shown.push_back(info.AdID); });
+    Start(0, false, /*backup=*/true);
+    runtime.StepSeconds(1.5);
+    controller->RequestInterstitialAds();  // both units loaded
+    runtime.StepSeconds(0.5);
+    ASSERT_EQ(AdsStandIn::LoadRequests(ids.MAX_AdInterstitialID), 1);
+    controller->ShowInterstitialAds();
+    runtime.Step(2);
+    ASSERT_TRUE(AdsStandIn::CloseFullScreen());
+    runtime.Step(3);
+    EXPECT_EQ(shown, (std::vector<std::string>{ids.MAX_AdInterstitialBackupID}));
+}
+
+TEST_F(MaxControllerTest, BackupThatFailsRetriesOnItsOwnCounterWithoutTouchingTheMainUnit) {
+    Unit(ids.MAX_AdInterstitialBackupID).Fill = false;
+    Start(0, false, /*backup=*/true);
+    runtime.StepSeconds(1.3);  // backup requested at 1 s, fails at 1.1
+    EXPECT_EQ(AdsStandIn::LoadRequests(ids.MAX_AdInterstitialBackupID), 1);
+    runtime.StepSeconds(2.2);  // retried 2 s later
+    EXPECT_EQ(AdsStandIn::LoadRequests(ids.MAX_AdInterstitialBackupID), 2);
+    EXPECT_EQ(controller->RetryCountInterstitial(), 0);
+    EXPECT_EQ(AdsStandIn::LoadRequests(ids.MAX_AdInterstitialID), 0);
+    EXPECT_FALSE(controller->IsInterstitialAdsLoaded());
+}
+
+}  // namespace

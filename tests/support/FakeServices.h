@@ -138,6 +138,9 @@ public:
     void DestroyBannerCollapsible() override { ++collapsibleDestroys; }
     bool IsAppOpenAdsLoaded() const override { return appOpenLoaded; }
     void ShowAppOpenAds() override { ++appOpenShows; }
+    void ShowMRec() override { ++mrecShows; }
+    void HideMRec() override { ++mrecHides; }
+    void ManualRefreshMRec() override { ++mrecRefreshes; }
 
     bool consentCompleted = true;
     bool sdkReady = true;
@@ -151,6 +154,7 @@ public:
     int consentCalls = 0, setupConfigCalls = 0, interstitialShows = 0, countGamePlay = 0,
         rewardedRequests = 0;
     int bannerShows = 0, bannerHides = 0, collapsibleDestroys = 0, appOpenShows = 0;
+    int mrecShows = 0, mrecHides = 0, mrecRefreshes = 0;
     std::vector<std::string> placements;
 
 private:
