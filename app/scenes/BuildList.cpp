@@ -6,6 +6,7 @@
 #include "framework/templates/LoadingScene.h"
 #include "framework/templates/PopupLayer.h"
 #include "gameplay/TQ_ResultController.h"
+#include "gameplay/UIPopUpContinue.h"
 #include "gameplay/templates/MainGameScene.h"
 #include "gameplay/templates/ResultScene.h"
 #include "home/templates/HomeScene.h"
@@ -18,6 +19,7 @@
 void RegisterBuildList(const DeploymentSettings& settings, engine::SdlRenderer* renderer) {
     RegisterFrameworkTemplates();
     RegisterLeaderboardTemplates();
+    RegisterPlayPopupTemplates();
     RegisterMonetizationTemplates();
     CVGameConfigSceneData gameConfig = settings.GameConfig;
     engine::SceneManager::Register(SceneID::SplashScreen, "SplashScreen",
