@@ -1,7 +1,7 @@
-#include "battle/BattleTemplates.h"
 #include "app/scenes/BuildList.h"
 
 #include "app/scenes/SplashScene.h"
+#include "battle/BattleTemplates.h"
 #include "framework/CVGameConfig.h"
 #include "framework/SceneID.h"
 #include "framework/templates/LoadingScene.h"

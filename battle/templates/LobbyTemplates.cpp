@@ -62,6 +62,7 @@ engine::GameObject* BuildLobby(engine::Transform* parent) {
 
     engine::GameObject* loader = ui::Rect(&panel->transform(), "Loader", {0, -300}, {300, 120});
     auto* countdown = loader->AddComponent<UILoaderAnimeTime>();
+    lobby->lobbyLoader = countdown;
     engine::GameObject* circle = ui::Rect(&loader->transform(), "Circle", {-100, 0}, {90, 90});
     ui::AddImage(circle, "Sprites/UI/loading");
     countdown->loadingCircle = &circle->transform();
