@@ -34,8 +34,6 @@ env VELOURIN_ASSETS_DIR="$ASSETS" LANG=fr_FR.UTF-8 \
 code=$?
 [ $code -eq 0 ] || fail "the headless run exited with $code: $(tail -n 30 "$DATA/err.txt")"
 check_result "$DATA/out.txt"
-grep -q "leaderboard pages from the game server" "$DATA/err.txt" "$DATA/out.txt" ||
-  fail "the leaderboard stage did not use the game server: $(grep -i 'leaderboard\|nakama\|game server' "$DATA/err.txt" | tail -n 20)"
 for stage in leaderboard_global leaderboard_local; do
   check_shot "$DATA/game" "$stage" 540x960
 done

@@ -37,12 +37,12 @@ bool ParseInt(const char* text, long min, long max, long& out) {
     return true;
 }
 
-/// Adds `count` players with varied names (one of them not ASCII), countries, avatars, frames
+/// Adds `count` players with varied names (some not ASCII, one on the first screen), countries, avatars, frames
 /// and VIP flags to the star board, best first in creation order. A third of them share the
 /// country "FR" so that a French player's local page has rows too.
 void Seed(testsupport::FakeGameServer& server, int count) {
-    static constexpr std::array NAMES = {"Aurelia", "Bastien", "Chiara",  "Dmitri", "Elif",    "Farah",
-                                         "Goran",   "Hana",    "Ilse",    "Jonas",  "Kenji",   "Lucía",
+    static constexpr std::array NAMES = {"Aurelia", "Bastien", "Chiara",  "Lucía", "Elif",    "Farah",
+                                         "Goran",   "Hana",    "Ilse",    "Jonas",  "Kenji",   "Dmitri",
                                          "Mateus",  "Nadia",   "Oskar",   "Priya",  "Quentin", "Rosa",
                                          "Søren",   "Tomás",   "Ulla",    "Vera",   "Wen",     "Ximena"};
     static constexpr std::array COUNTRIES = {"FR", "US", "DE", "JP", "FR", "BR", "GB", "IT", "FR", "KR", "ES", "VN"};
@@ -54,13 +54,10 @@ void Seed(testsupport::FakeGameServer& server, int count) {
         account.DisplayName = NAMES[n];
         if (static_cast<std::size_t>(i) >= NAMES.size())
             account.DisplayName += " " + std::to_string(i / static_cast<int>(NAMES.size()) + 1);
-        // The name of the twentieth player is in Japanese script.
-        if (i == 19)
-            account.DisplayName = "さくら";
         account.Location = COUNTRIES[static_cast<std::size_t>(i) % COUNTRIES.size()];
         account.Metadata["avatar_id"] = std::to_string(i % 9);
         account.Metadata["frame_id"] = std::to_string((i * 3) % 7);
-        account.Metadata["is_vip"] = i % 4 == 0 ? "1" : "0";
+        account.Metadata["is_vip"] = i % 3 == 0 ? "1" : "0";
         const std::string id = server.AddAccount(std::move(account));
         server.Submit(STAR_BOARD, id, 900 - 17 * static_cast<std::int64_t>(i));
     }
