@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <fstream>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "backend/NakamaManager.h"
@@ -215,11 +216,21 @@ void LeaderboardScreenshotStage::End() {
         Finished();
 }
 
+/// Holds the frame for a sixtieth of a second. A headless run steps its clock by a sixtieth
+/// per frame as fast as it can; while the stage waits for the network it keeps that clock
+/// near real time, so the popup's fetch time-outs (on game time) are seconds of real time and
+/// the run's frame budget is not spent on the wait.
+static void PaceToRealTime() {
+    std::this_thread::sleep_for(std::chrono::microseconds(16667));
+}
+
 bool LeaderboardScreenshotStage::PageReady() const {
-    if (m_phaseFrame < PAGE_FRAMES)
-        return false;
     const bool loaded = m_state != nullptr && m_state->popupAlive.IsAlive() &&
                         m_state->popup->IsInitTopPlayerCompleted();
+    if (!loaded && m_usesInstalledServer)
+        PaceToRealTime();
+    if (m_phaseFrame < PAGE_FRAMES)
+        return false;
     return loaded || RealSeconds() - m_phaseStart >= PAGE_WAIT_SECONDS;
 }
 
@@ -238,8 +249,10 @@ void LeaderboardScreenshotStage::Update() {
             if (m_frame == 1)
                 m_phaseStart = RealSeconds();
             const bool ready = services::GameServer().IsReady();
-            if (!ready && SigningIn() && RealSeconds() - m_phaseStart < SERVER_WAIT_SECONDS)
+            if (!ready && SigningIn() && RealSeconds() - m_phaseStart < SERVER_WAIT_SECONDS) {
+                PaceToRealTime();
                 return;
+            }
             Begin(ready);
             enter(Phase::GlobalPage);
             return;
