@@ -372,6 +372,13 @@ bool AdsStandIn::IsFullScreenShowing() {
     return S().fullScreenShowing;
 }
 
+bool AdsStandIn::IsBannerShowing() {
+    // Both SDKs label their banner views so; medium rectangles carry another label.
+    return std::any_of(S().views.begin(), S().views.end(), [](const auto& entry) {
+        return entry.second.visible && entry.second.label.starts_with("Ad banner");
+    });
+}
+
 bool AdsStandIn::CloseFullScreen() {
     State& s = S();
     if (!s.fullScreenShowing)
