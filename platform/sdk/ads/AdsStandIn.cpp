@@ -134,8 +134,11 @@ void BuildOverlay() {
     if (!s.show.placement.empty())
         details += " · " + s.show.placement;
     ui::AddText(detailText, details, 40, Color{0.8f, 0.8f, 0.85f, 1.0f})->raycastTarget = false;
-    ui::MakeButton(&panel->transform(), "Content", {0, 0}, {800, 600}, "Sprites/UI/button_neutral",
-                   "Sponsored content", [] { AdsStandIn::ClickAd(); });
+    Button* content = ui::MakeButton(&panel->transform(), "Content", {0, 0}, {800, 600}, "Sprites/UI/button_neutral",
+                                     "Sponsored content", [] { AdsStandIn::ClickAd(); });
+    // The button's label is sized for an ordinary button's height; the ad's box is much taller.
+    if (auto* text = content->gameObject()->GetComponentInChildren<Text>(); text != nullptr)
+        text->fontSize = 64;
     GameObject* countdownObject = ui::Rect(&panel->transform(), "Countdown", {380, 820}, {160, 160});
     auto* overlay = canvas->AddComponent<FullScreenOverlay>();
     overlay->countdown = ui::AddText(countdownObject, "", 72);
