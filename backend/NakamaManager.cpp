@@ -190,36 +190,23 @@ void NakamaManager::TakeSession(gs::Session session) {
 }
 
 Task<void> NakamaManager::DoAuthenticateDevice(int reauthBudget) {
-    Busy busy(*this);
-    Info("Authenticating device");
-    std::string failure;
-    try {
-        gs::Result<gs::Session> session = co_await AuthenticateDeviceAsync();
-        if (session) {
-            TakeSession(std::move(session.Value()));
-            Info("Device authenticated");
-        } else {
-            failure = session.Error().message;
-        }
-    } catch (...) {
-        failure = Describe(std::current_exception());
-    }
-    if (!failure.empty()) {
-        Error("Error authenticating device: " + failure);
-        co_return;
-    }
-    co_await FetchAccount(nullptr, nullptr, CancellationToken::None(), reauthBudget);
+    return SignInDevice(reauthBudget, {"Authenticating device", "Device authenticated", "authenticating device"});
 }
 
 Task<void> NakamaManager::ReauthenticateDevice(int reauthBudget) {
+    return SignInDevice(reauthBudget,
+                        {"Re-authenticating device", "Device re-authenticated", "re-authenticating device"});
+}
+
+Task<void> NakamaManager::SignInDevice(int reauthBudget, SignInLines lines) {
     Busy busy(*this);
-    Info("Re-authenticating device");
+    Info(lines.start);
     std::string failure;
     try {
         gs::Result<gs::Session> session = co_await AuthenticateDeviceAsync();
         if (session) {
             TakeSession(std::move(session.Value()));
-            Info("Device re-authenticated");
+            Info(lines.done);
         } else {
             failure = session.Error().message;
         }
@@ -227,7 +214,7 @@ Task<void> NakamaManager::ReauthenticateDevice(int reauthBudget) {
         failure = Describe(std::current_exception());
     }
     if (!failure.empty()) {
-        Error("Error re-authenticating device: " + failure);
+        Error(std::string("Error ") + lines.failed + ": " + failure);
         co_return;
     }
     co_await FetchAccount(nullptr, nullptr, CancellationToken::None(), reauthBudget);

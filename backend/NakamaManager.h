@@ -112,6 +112,14 @@ private:
     bool Available() const;
     engine::Task<void> DoAuthenticateDevice(int reauthBudget);
     engine::Task<void> ReauthenticateDevice(int reauthBudget);
+    /// The log lines of one device sign-in: its start, its success and what failed ("Error " + failed + ": ...").
+    struct SignInLines {
+        const char* start;
+        const char* done;
+        const char* failed;
+    };
+    /// A device sign-in that keeps the new session and then fetches the account.
+    engine::Task<void> SignInDevice(int reauthBudget, SignInLines lines);
     /// A device session: the stored (or a new) device id and the guest name; a guest name that
     /// is taken is tried once more without a username.
     engine::Task<engine::sdk::gameserver::Result<engine::sdk::gameserver::Session>> AuthenticateDeviceAsync();

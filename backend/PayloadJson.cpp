@@ -52,7 +52,7 @@ private:
             if (depth >= MAX_DEPTH)
                 return false;
             index = NewNode(c == '{' ? Type::Object : Type::Array);
-            ok = c == '{' ? Object(index, depth) : Array(index, depth);
+            ok = Container(index, depth, c == '{');
         } else if (c == '"') {
             index = NewNode(Type::String);
             std::string_view content;
@@ -83,34 +83,31 @@ private:
         ++parent.count;
     }
 
-    bool Object(std::uint32_t index, int depth) {
-        ++m_pos;  // {
+    /// The members of an object or the elements of an array, from its opening bracket to its
+    /// closing one; an object's members are each a key, a colon and a value.
+    bool Container(std::uint32_t index, int depth, bool object) {
+        const char close = object ? '}' : ']';
+        ++m_pos;  // { or [
         SkipSpace();
-        if (m_pos < m_text.size() && m_text[m_pos] == '}') {
+        if (m_pos < m_text.size() && m_text[m_pos] == close) {
             ++m_pos;
             return true;
         }
         std::uint32_t last = NONE;
         while (true) {
-            if (m_pos >= m_text.size() || m_text[m_pos] != '"')
-                return false;
             std::string_view key;
-            if (!String(key))
+            if (object && !Key(key))
                 return false;
-            SkipSpace();
-            if (m_pos >= m_text.size() || m_text[m_pos] != ':')
-                return false;
-            ++m_pos;
-            SkipSpace();
             const auto child = static_cast<std::uint32_t>(m_doc.m_nodes.size());
             if (!Value(depth + 1))
                 return false;
-            m_doc.m_nodes[child].key = key;
+            if (object)
+                m_doc.m_nodes[child].key = key;
             Link(index, last, child);
             SkipSpace();
             if (m_pos >= m_text.size())
                 return false;
-            if (m_text[m_pos] == '}') {
+            if (m_text[m_pos] == close) {
                 ++m_pos;
                 return true;
             }
@@ -121,31 +118,18 @@ private:
         }
     }
 
-    bool Array(std::uint32_t index, int depth) {
-        ++m_pos;  // [
+    /// A member's key and its colon, leaving the position at the value.
+    bool Key(std::string_view& key) {
+        if (m_pos >= m_text.size() || m_text[m_pos] != '"')
+            return false;
+        if (!String(key))
+            return false;
         SkipSpace();
-        if (m_pos < m_text.size() && m_text[m_pos] == ']') {
-            ++m_pos;
-            return true;
-        }
-        std::uint32_t last = NONE;
-        while (true) {
-            const auto child = static_cast<std::uint32_t>(m_doc.m_nodes.size());
-            if (!Value(depth + 1))
-                return false;
-            Link(index, last, child);
-            SkipSpace();
-            if (m_pos >= m_text.size())
-                return false;
-            if (m_text[m_pos] == ']') {
-                ++m_pos;
-                return true;
-            }
-            if (m_text[m_pos] != ',')
-                return false;
-            ++m_pos;
-            SkipSpace();
-        }
+        if (m_pos >= m_text.size() || m_text[m_pos] != ':')
+            return false;
+        ++m_pos;
+        SkipSpace();
+        return true;
     }
 
     bool Digits() {

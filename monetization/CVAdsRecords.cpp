@@ -27,8 +27,7 @@ std::string CVAdImpressionData::ToString() const {
 
 engine::sdk::mediation::AdViewConfiguration CVAdViewConfiguration::ToMaxAdViewConfiguration() const {
     using engine::sdk::mediation::AdViewConfiguration;
-    using engine::sdk::mediation::AdViewPosition;
     if (UseCoordinates)
         return AdViewConfiguration::AtPoint(XCoordinate, YCoordinate);
-    return AdViewConfiguration::At(static_cast<AdViewPosition>(static_cast<int32_t>(Position)));
+    return AdViewConfiguration::At(Position);
 }

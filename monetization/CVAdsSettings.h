@@ -118,19 +118,8 @@ struct CVAdImpressionData {
     std::string ToString() const;
 };
 
-enum class CVAdViewPosition : int32_t {
-    TopLeft = 0,
-    TopCenter = 1,
-    TopRight = 2,
-    Centered = 3,
-    CenterLeft = 4,
-    CenterRight = 5,
-    BottomLeft = 6,
-    BottomCenter = 7,
-    BottomRight = 8,
-};
-ENGINE_ENUM_NAMES(CVAdViewPosition, TopLeft, TopCenter, TopRight, Centered, CenterLeft, CenterRight, BottomLeft,
-                  BottomCenter, BottomRight)
+/// The named places for an ad view are the mediation SDK's own.
+using CVAdViewPosition = engine::sdk::mediation::AdViewPosition;
 
 /// Where a medium rectangle goes: a named position or a point.
 class CVAdViewConfiguration {

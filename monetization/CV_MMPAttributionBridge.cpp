@@ -20,6 +20,15 @@ std::string Num(int64_t value) {
     return TrackingManager::NumberText(value);
 }
 
+/// The values of a currency earn or spend; where the currency came from or went is its placement.
+std::vector<std::pair<std::string, std::string>> CurrencyValues(std::string_view currency, int value,
+                                                                std::string_view placement, int level) {
+    return {{std::string(AF::CURRENCY), std::string(currency)},
+            {std::string(AF::LEVEL), Num(level)},
+            {std::string(AF::VALUE), Num(value)},
+            {std::string(AF::PLACEMENT), std::string(placement)}};
+}
+
 /// A member of the conversion data as text: text as it is, other values as JSON, empty when
 /// missing.
 std::string MemberText(const nlohmann::json& object, const char* name) {
@@ -145,18 +154,12 @@ bool CV_MMPAttributionBridge::LogEventAdsRewardedShow(int level, std::string_vie
 
 bool CV_MMPAttributionBridge::LogCurrencyEarn(std::string_view currency, int value, std::string_view placement,
                                               int level) {
-    return Send(AF::CURRENCY_EARN, {{std::string(AF::CURRENCY), std::string(currency)},
-                                    {std::string(AF::LEVEL), Num(level)},
-                                    {std::string(AF::VALUE), Num(value)},
-                                    {std::string(AF::PLACEMENT), std::string(placement)}});
+    return Send(AF::CURRENCY_EARN, CurrencyValues(currency, value, placement, level));
 }
 
 bool CV_MMPAttributionBridge::LogCurrencySpend(std::string_view currency, int value, std::string_view source,
                                                int level) {
-    return Send(AF::CURRENCY_SPEND, {{std::string(AF::CURRENCY), std::string(currency)},
-                                     {std::string(AF::LEVEL), Num(level)},
-                                     {std::string(AF::VALUE), Num(value)},
-                                     {std::string(AF::PLACEMENT), std::string(source)}});
+    return Send(AF::CURRENCY_SPEND, CurrencyValues(currency, value, source, level));
 }
 
 bool CV_MMPAttributionBridge::LogEventTutorialComplete(std::string_view tutorialID) {

@@ -1,12 +1,11 @@
 #include "app/settings/DeploymentSettings.h"
 
-#include <cerrno>
-#include <cstring>
-#include <cstdio>
+#include <algorithm>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/runtime/Files.h"
 #include "platform/runtime/Log.h"
 
 namespace {
@@ -45,26 +44,6 @@ std::string ParseDetail(const nlohmann::json::parse_error& e) {
     return colon == std::string::npos ? what : what.substr(colon + 2);
 }
 
-/// The whole file; false with the system's reason when it cannot be opened or a read fails
-/// (the stream library would report a failed read as the end of the file).
-bool ReadAll(const std::filesystem::path& file, std::string& text, std::string& why) {
-    std::FILE* in = std::fopen(file.c_str(), "rb");
-    if (in == nullptr) {
-        why = std::strerror(errno);
-        return false;
-    }
-    char buffer[8192];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
-        text.append(buffer, n);
-    const bool failed = std::ferror(in) != 0;
-    const int error = errno;
-    std::fclose(in);
-    if (failed)
-        why = std::strerror(error);
-    return !failed;
-}
-
 }  // namespace
 
 CVGameConfigSceneData DeploymentSettings::DefaultGameConfig() {
@@ -87,7 +66,7 @@ DeploymentSettings::ReadResult DeploymentSettings::Read(const std::filesystem::p
         return Failed(file, Problem::Unreadable, "is not a regular file");
 
     std::string text;
-    if (std::string why; !ReadAll(file, text, why))
+    if (std::string why; !engine::files::ReadFile(file, text, why))
         return Failed(file, Problem::Unreadable, "cannot be read (" + why + ")");
 
     nlohmann::json document;

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <random>
@@ -56,6 +57,24 @@ std::optional<std::string> ReadFile(const std::filesystem::path& path) {
         return std::nullopt;
     }
     return data.str();
+}
+
+bool ReadFile(const std::filesystem::path& path, std::string& text, std::string& why) {
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (in == nullptr) {
+        why = std::strerror(errno);
+        return false;
+    }
+    char buffer[8192];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
+        text.append(buffer, n);
+    const bool failed = std::ferror(in) != 0;
+    const int error = errno;
+    std::fclose(in);
+    if (failed)
+        why = std::strerror(error);
+    return !failed;
 }
 
 bool WriteFileAtomic(const std::filesystem::path& path, std::string_view data, std::string* error,

@@ -11,6 +11,10 @@ namespace engine::files {
 /// Reads a whole file; nullopt when it does not exist or cannot be read.
 std::optional<std::string> ReadFile(const std::filesystem::path& path);
 
+/// Appends a whole file to `text`; false with the system's reason in `why` when it cannot be
+/// opened or a read fails (a stream would report a failed read as the end of the file).
+bool ReadFile(const std::filesystem::path& path, std::string& text, std::string& why);
+
 /// Writes `data` so that readers see either the old file or the whole new one: a temporary
 /// file in the same folder, fsync, rename over the target, fsync of the folder. Creates the
 /// folder when missing. On failure the previous file is untouched, the temporary is removed,

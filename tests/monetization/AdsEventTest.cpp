@@ -6,26 +6,12 @@
 
 #include "monetization/AdsController.h"
 #include "monetization/CVAdsEvent.h"
+#include "tests/monetization/AdsEventTestSupport.h"
 #include "tests/support/Headless.h"
 
 namespace {
 
-/// Removes the listeners it added when the test ends (the hub's lists are process-wide).
-class Subscriptions {
-public:
-    template <class List, class F>
-    void Add(List& list, F&& f) {
-        auto id = list.Add(std::forward<F>(f));
-        m_removers.push_back([&list, id] { list.Remove(id); });
-    }
-    ~Subscriptions() {
-        for (auto& remove : m_removers)
-            remove();
-    }
-
-private:
-    std::vector<std::function<void()>> m_removers;
-};
+using adstest::Subscriptions;
 
 TEST(AdsEventHub, RaiseWithoutListenersDoesNothing) {
     EXPECT_EQ(CVAdsEvent::Interstitial::OnAdShowEvent.Count(), 0u);

@@ -15,6 +15,7 @@
 #include "platform/sdk/ads/AdsStandIn.h"
 #include "platform/sdk/ads/Mediation.h"
 #include "platform/ui/RectTransform.h"
+#include "tests/monetization/AdsEventTestSupport.h"
 #include "tests/support/Headless.h"
 
 namespace {
@@ -23,22 +24,7 @@ using engine::sdk::ads::AdsStandIn;
 using engine::sdk::ads::AdsStandInSettings;
 using engine::sdk::ads::UnitScript;
 
-/// Removes its hub listeners when the test ends (the hub's lists are process-wide).
-class Subscriptions {
-public:
-    template <class List, class F>
-    void Add(List& list, F&& f) {
-        auto id = list.Add(std::forward<F>(f));
-        m_removers.push_back([&list, id] { list.Remove(id); });
-    }
-    ~Subscriptions() {
-        for (auto& remove : m_removers)
-            remove();
-    }
-
-private:
-    std::vector<std::function<void()>> m_removers;
-};
+using adstest::Subscriptions;
 
 /// A headless runtime with the stand-in SDKs on the "test" profile and a controller set up
 /// from the built-in unit ids.

@@ -19,6 +19,8 @@ enum class AdViewPosition : int32_t {
     BottomCenter = 7,
     BottomRight = 8,
 };
+ENGINE_ENUM_NAMES(AdViewPosition, TopLeft, TopCenter, TopRight, Centered, CenterLeft, CenterRight, BottomLeft,
+                  BottomCenter, BottomRight)
 
 /// Where an ad view goes: a named position, or a point in view pixels (top-left origin).
 struct AdViewConfiguration {

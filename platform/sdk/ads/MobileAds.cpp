@@ -52,6 +52,18 @@ float DpToPx(float dp) {
     return dp * d::Dpi() / 160.0f;
 }
 
+/// Shows or hides a banner; a shown one is drawn only once it has loaded.
+void SetWantVisible(uint64_t viewId, bool visible) {
+    auto it = S().banners.find(viewId);
+    if (it == S().banners.end())
+        return;
+    it->second.wantVisible = visible;
+    if (auto* box = d::FindView(it->second.box)) {
+        box->visible = visible && it->second.loaded;
+        d::RefreshView(it->second.box);
+    }
+}
+
 }  // namespace
 
 void MobileAds::Initialize(std::function<void()> onComplete) {
@@ -248,25 +260,11 @@ void BannerView::LoadAd(const AdRequest& request) {
 }
 
 void BannerView::Show() {
-    auto it = S().banners.find(m_viewId);
-    if (it == S().banners.end())
-        return;
-    it->second.wantVisible = true;
-    if (auto* box = d::FindView(it->second.box)) {
-        box->visible = it->second.loaded;
-        d::RefreshView(it->second.box);
-    }
+    SetWantVisible(m_viewId, true);
 }
 
 void BannerView::Hide() {
-    auto it = S().banners.find(m_viewId);
-    if (it == S().banners.end())
-        return;
-    it->second.wantVisible = false;
-    if (auto* box = d::FindView(it->second.box)) {
-        box->visible = false;
-        d::RefreshView(it->second.box);
-    }
+    SetWantVisible(m_viewId, false);
 }
 
 void BannerView::Destroy() {

@@ -1,10 +1,7 @@
 #include "platform/sdk/analytics/AnalyticsSdk.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
 #include "platform/net/HttpClient.h"
+#include "platform/runtime/Files.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/TaskScheduler.h"
 
@@ -19,23 +16,6 @@ nlohmann::ordered_json ParameterJson(const Parameter& parameter) {
     entry["name"] = parameter.Name;
     std::visit([&](const auto& value) { entry["value"] = value; }, parameter.Value);
     return entry;
-}
-
-bool ReadFile(const std::string& path, std::string& text, std::string& why) {
-    std::FILE* in = std::fopen(path.c_str(), "rb");
-    if (in == nullptr) {
-        why = std::strerror(errno);
-        return false;
-    }
-    char buffer[8192];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
-        text.append(buffer, n);
-    const bool failed = std::ferror(in) != 0;
-    std::fclose(in);
-    if (failed)
-        why = "read error";
-    return !failed;
 }
 
 }  // namespace
@@ -148,7 +128,7 @@ void AnalyticsSdk::FetchAndActivate(std::function<void(FetchStatus)> onDone) {
             std::string text;
             std::string why;
             std::optional<RemoteValues> values;
-            if (!ReadFile(m_source.location, text, why)) {
+            if (!files::ReadFile(m_source.location, text, why)) {
                 Log::Warning(TAG, "remote values file " + m_source.location + " cannot be read (" + why +
                                       "); the fetch failed");
             } else if (values = ParseRemoteValues(text, &why); !values) {
