@@ -123,7 +123,7 @@ UIPopUpLeaderboardUser* BuildLeaderboardRow(engine::GameObject* row) {
     auto* user = row->AddComponent<UIPopUpLeaderboardUser>();
     user->m_bgSprites = {"Sprites/UI/button_primary", "Sprites/UI/song_cell", "Sprites/UI/button_secondary"};
     user->m_mineBgSprite = "Sprites/UI/button_neutral";
-    user->m_rankIcons = {"Sprites/UI/badge_extreme", "Sprites/UI/badge_hard", "Sprites/UI/badge_medium"};
+    user->m_rankIcons = {"Sprites/UI/rank_1", "Sprites/UI/rank_2", "Sprites/UI/rank_3"};
     user->m_bg = Decor(row, "Sprites/UI/song_cell");
 
     user->m_rankIcon = Decor(ui::Rect(&row->transform(), "RankIcon", {-405, 0}, {96, 96}), "");

@@ -547,6 +547,22 @@ void CellIcons() {
         Label(r, b.label, 24, Hex(0xFFFFFF), 26);
         Save(r, std::string("UI/badge_") + b.name);
     }
+    // Leaderboard medals of the first three ranks.
+    struct Medal {
+        const char* name;
+        const char* label;
+        uint32_t top, bottom;
+    } medals[] = {{"rank_1", "1", 0xFFE27A, 0xD9931C},
+                  {"rank_2", "2", 0xF1F4F8, 0x98A3B0},
+                  {"rank_3", "3", 0xF3B27C, 0xA65A26}};
+    for (const Medal& m : medals) {
+        Raster r(96, 96);
+        r.Fill([](float x, float y) { return Circle(x, y, 48, 48, 45); }, Vertical(Hex(m.top), Hex(m.bottom), 96));
+        r.Fill([](float x, float y) { return std::abs(Circle(x, y, 48, 48, 38)) - 2.0f; },
+               [](float, float) { return Rgba{255, 255, 255, 150}; });
+        Label(r, m.label, 46, Hex(0xFFFFFF), 48);
+        Save(r, std::string("UI/") + m.name);
+    }
     Raster daily(200, 56);
     daily.Fill([](float x, float y) { return RoundedRect(x, y, 1, 1, 199, 55, 27); },
                Vertical(Hex(0xFFB347), Hex(0xE0306F), 56));
