@@ -35,11 +35,15 @@ public:
         const std::string log = (m_dir / "redis.log").string();
         std::vector<std::string> args = {"redis-server", "--port", "0", "--unixsocket", m_socket, "--unixsocketperm",
                                          "700", "--save", "", "--appendonly", "no", "--dir", dir, "--logfile", log};
+        // The server dies with the process that started it, also when that process is killed
+        // (a test that times out), so no server outlives its test.
+        if (std::system("command -v setpriv > /dev/null 2>&1") == 0)
+            args.insert(args.begin(), {"setpriv", "--pdeathsig", "KILL"});
         std::vector<char*> argv;
         for (std::string& a : args)
             argv.push_back(a.data());
         argv.push_back(nullptr);
-        if (::posix_spawnp(&m_pid, "redis-server", nullptr, nullptr, argv.data(), environ) != 0) {
+        if (::posix_spawnp(&m_pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
             m_pid = 0;
             return;
         }
