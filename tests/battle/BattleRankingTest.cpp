@@ -295,7 +295,9 @@ TEST_F(BattleRankingTest, AnIncompleteCacheFetchesEveryMode) {
                 EXPECT_EQ(popup->PagesInPlace().count(mode), 1u) << "pages read from the cache stay";
             }
         }
-        Close();
+        // A fresh popup for the next case: a reused one keeps its pages.
+        engine::Destroy(popup->gameObject());
+        runtime.Step(2);
     }
 }
 
