@@ -1,3 +1,4 @@
+#include "battle/BattleTemplates.h"
 #include "app/scenes/BuildList.h"
 
 #include "app/scenes/SplashScene.h"
@@ -19,6 +20,7 @@ void RegisterBuildList(const DeploymentSettings& settings, engine::SdlRenderer* 
     RegisterFrameworkTemplates();
     RegisterLeaderboardTemplates();
     RegisterMonetizationTemplates();
+    PhotonPvP::RegisterBattleTemplates();
     CVGameConfigSceneData gameConfig = settings.GameConfig;
     engine::SceneManager::Register(SceneID::SplashScreen, "SplashScreen",
                                    [gameConfig] { BuildSplashScene(gameConfig); });
