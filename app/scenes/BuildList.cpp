@@ -1,4 +1,6 @@
 #include "battle/BattleTemplates.h"
+#include "battle/PvPConstant.h"
+#include "battle/templates/ResultScene.h"
 #include "app/scenes/BuildList.h"
 
 #include "app/scenes/SplashScene.h"
@@ -33,4 +35,6 @@ void RegisterBuildList(const DeploymentSettings& settings, engine::SdlRenderer* 
         // The player header sits on the result screen too, over its top edge.
         BuildUserInformation(&result.controller->gameObject()->transform());
     });
+    engine::SceneManager::Register(SceneID::BattleResult, std::string(PhotonPvP::PvPConstant::BattleResultScene),
+                                   [] { PhotonPvP::BuildBattleResultScene(); });
 }
