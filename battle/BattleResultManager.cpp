@@ -359,6 +359,12 @@ void BattleResultManager::OnDisconnected(rooms::DisconnectCause cause) {
     LauncherManager::OnDisconnected(cause);
     if (auto action = std::exchange(onLocalPlayerLeft, nullptr))
         action();
+    // A lost room ends the wait: the result comes from the latest snapshot seen.
+    if (isWaitingToShowResult) {
+        engine::Log::Info(LOG_TAG, "the room is gone while waiting; settling from the last seen snapshot");
+        StopPoll();
+        ShowOtherResult();
+    }
 }
 
 void BattleResultManager::OnPlayerLeftRoom(const rooms::Player&) {
