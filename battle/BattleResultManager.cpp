@@ -338,8 +338,8 @@ void BattleResultManager::CheckShowFinishFirstBattle(int indexResult, int pointT
         return;
     engine::PlayerPrefs::SetInt(FIRST_BATTLE_PREF, 1);
     auto* popup = OpenBattlePopup<UI_PopUp_FinishFirstBattle>(GameDataFilePath::UI_POPUP_FINISHFIRSTBATTLE);
-    if (popup != nullptr)
-        popup->SetUp(this, PhotonPlayerModel(Client().LocalPlayer().customProperties), indexResult, pointTaked);
+    if (popup != nullptr && uiLocalPlayer != nullptr)
+        popup->SetUp(this, uiLocalPlayer->Model().value_or(PhotonPlayerModel{}), indexResult, pointTaked);
 }
 
 // Departures.

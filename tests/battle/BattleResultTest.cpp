@@ -229,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, BattleResultFinish,
                          ::testing::Values(FinishCase{"win", 1200, 1100, 10, 3, 1, true, false},
                                            FinishCase{"lose", 900, 1100, 3, 10, 0, false, true},
                                            FinishCase{"draw", 1000, 1000, 3, 3, 0, true, true},
-                                           FinishCase{"scores beyond 32-bit differences", 2147483647, 0, 10, 3,
+                                           FinishCase{"the largest score", 2147483647, 0, 10, 3,
                                                       1, true, false}),
                          [](const ::testing::TestParamInfo<FinishCase>& info) { return std::to_string(info.index); });
 
@@ -369,6 +369,20 @@ TEST_F(BattleResultTest, TheFirstBattlePopupOpensOnce) {
     for (engine::GameObject* popup : popups->Popups())
         open += popup->name() == "UI_PopUp_FinishFirstBattle" && popup->activeSelf() ? 1 : 0;
     EXPECT_EQ(open, 1);
+}
+
+TEST_F(BattleResultTest, TheInterstitialIsAskedOnceWithThePlacementOnline) {
+    fakes.ads.enoughTime = true;
+    fakes.ads.interstitialLoaded = true;
+    MeetInRoom(700, 100, true);
+    OpenResult();
+    EXPECT_EQ(fakes.ads.countGamePlay, 1);
+    EXPECT_TRUE(fakes.ads.placements.empty()) << "the ad break shows first";
+    runtime.StepSeconds(1.0);
+    EXPECT_EQ(fakes.ads.placements, std::vector<std::string>{"online"});
+    EXPECT_EQ(fakes.ads.bannerShows, 1);
+    runtime.StepSeconds(6.0);
+    EXPECT_EQ(fakes.ads.placements.size(), 1u);
 }
 
 // Re-duel and rematch.
