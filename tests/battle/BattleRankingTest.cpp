@@ -252,54 +252,50 @@ TEST_F(BattleRankingTest, AStaleCacheShowsAtOnceAndRefreshesInTheBackground) {
     }
 }
 
-TEST_F(BattleRankingTest, AnIncompleteCacheFetchesEveryMode) {
-    struct Case {
-        const char* name;
-        BattleMode broken;
-        const char* text;  ///< nullptr: no file
-    };
-    const std::vector<Case> cases = {
-        {"Professional missing", BattleMode::Professional, nullptr},
-        {"SuperStar parses but lacks its members", BattleMode::SuperStar, R"({"players": []})"},
-        {"Amateur is not JSON", BattleMode::Amateur, "{players"},
-        {"Professional is empty", BattleMode::Professional, ""},
-    };
+struct BrokenCache {
+    const char* name;
+    BattleMode broken;
+    const char* text;  ///< nullptr: no file
+};
+
+class BattleRankingIncomplete : public BattleRankingTest, public ::testing::WithParamInterface<BrokenCache> {};
+
+TEST_P(BattleRankingIncomplete, FetchesEveryMode) {
+    const BrokenCache& c = GetParam();
     fakes.gameServer.ready = true;
     fakes.gameServer.holdFetches = true;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        fakes.gameServer.fetches.clear();
-        for (BattleMode mode : MODES) {
-            if (mode != c.broken)
-                WriteCache(mode, Page(2, 20, 5, Now()));
+    for (BattleMode mode : MODES) {
+        if (mode != c.broken)
+            WriteCache(mode, Page(2, 20, 5, Now()));
+    }
+    if (c.text != nullptr)
+        profiletest::WriteSaved(UI_PopUp_BattleRanking::CacheFile(c.broken), c.text);
+    Open();
+    EXPECT_FALSE(popup->IsInited());
+    EXPECT_EQ(fakes.gameServer.fetches.size(), 1u) << "a foreground fetch of the first mode";
+    for (int answer = 0; answer < 3; ++answer) {
+        ASSERT_TRUE(fakes.gameServer.CompleteFetch(answer == 0 ? std::optional(Page(1, 90, 1, Now())) : std::nullopt));
+        runtime.Step();
+    }
+    EXPECT_EQ(fakes.gameServer.fetches.size(), 3u);
+    EXPECT_TRUE(ShowsList());
+    EXPECT_EQ(popup->PagesInPlace().at(BattleMode::Amateur).players.size(), 1u) << "replaced by the fetch";
+    EXPECT_EQ(popup->PagesInPlace().count(c.broken) == 1, c.broken == BattleMode::Amateur)
+        << "the unread page stays missing unless fetched";
+    for (BattleMode mode : MODES) {
+        if (mode != c.broken && mode != BattleMode::Amateur) {
+            EXPECT_EQ(popup->PagesInPlace().count(mode), 1u) << "pages read from the cache stay";
         }
-        const std::string file = UI_PopUp_BattleRanking::CacheFile(c.broken);
-        engine::SaveFileStore::DeleteFile(file, CVGameConfig::SaveSetting());
-        if (c.text != nullptr)
-            profiletest::WriteSaved(file, c.text);
-        Open();
-        EXPECT_FALSE(popup->IsInited());
-        EXPECT_EQ(fakes.gameServer.fetches.size(), 1u) << "a foreground fetch of the first mode";
-        for (int answer = 0; answer < 3; ++answer) {
-            ASSERT_TRUE(fakes.gameServer.CompleteFetch(answer == 0 ? std::optional(Page(1, 90, 1, Now()))
-                                                                   : std::nullopt));
-            runtime.Step();
-        }
-        EXPECT_EQ(fakes.gameServer.fetches.size(), 3u);
-        EXPECT_TRUE(ShowsList());
-        EXPECT_EQ(popup->PagesInPlace().at(BattleMode::Amateur).players.size(), 1u) << "replaced by the fetch";
-        EXPECT_EQ(popup->PagesInPlace().count(c.broken) == 1, c.broken == BattleMode::Amateur)
-            << "the unread page stays missing unless fetched";
-        for (BattleMode mode : MODES) {
-            if (mode != c.broken && mode != BattleMode::Amateur) {
-                EXPECT_EQ(popup->PagesInPlace().count(mode), 1u) << "pages read from the cache stay";
-            }
-        }
-        // A fresh popup for the next case: a reused one keeps its pages.
-        engine::Destroy(popup->gameObject());
-        runtime.Step(2);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Caches, BattleRankingIncomplete,
+    ::testing::Values(BrokenCache{"Professional missing", BattleMode::Professional, nullptr},
+                      BrokenCache{"SuperStar parses but lacks its members", BattleMode::SuperStar, R"({"players": []})"},
+                      BrokenCache{"Amateur is not JSON", BattleMode::Amateur, "{players"},
+                      BrokenCache{"Professional is empty", BattleMode::Professional, ""}),
+    [](const ::testing::TestParamInfo<BrokenCache>& info) { return std::to_string(info.index); });
 
 TEST_F(BattleRankingTest, TheCurrentTabAgainDoesNothingAndSurvivesReopening) {
     fakes.gameServer.ready = true;

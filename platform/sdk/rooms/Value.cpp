@@ -149,7 +149,10 @@ std::optional<Value> FromJson(const Json& j, const ValueLimits& limits, int dept
     }
     if (!j.is_object() || j.size() != 1)
         return std::nullopt;
-    const auto& [tag, body] = *j.items().begin();
+    // Read through a named iterator: a key taken from a temporary items() view dangles.
+    const auto entry = j.begin();
+    const std::string& tag = entry.key();
+    const Json& body = entry.value();
     if (tag == "i") {
         if (const auto i = Int32Of(body))
             return Value(*i);
