@@ -26,8 +26,16 @@ constexpr std::string_view LOG_TAG = "[Leaderboard]";
 constexpr std::string_view GLOBAL_FILE = GameDataFilePath::LEADERBOARD_CACHED_DATA;
 constexpr std::string_view LOCAL_FILE = GameDataFilePath::LOCAL_LEADERBOARD_CACHED_DATA;
 
-/// The text stored in a cache file; none when it is missing, unreadable or empty.
-std::optional<std::string> LoadCacheText(std::string_view file) {
+int ProfileStars() {
+    const ProfileManager* profile = ProfileManager::Instance();
+    return profile != nullptr ? profile->UserData.StarCollected : 0;
+}
+
+}  // namespace
+
+// Cache pages and their order.
+
+std::optional<std::string> UIPopUpLeaderboard::LoadCacheText(std::string_view file) {
     engine::LoadResult loaded =
         engine::SaveFileStore::Load(CVGameConfig::SAVE_KEY, file, CVGameConfig::SaveSetting());
     if (!loaded.Ok()) {
@@ -41,15 +49,6 @@ std::optional<std::string> LoadCacheText(std::string_view file) {
         return std::nullopt;
     return std::move(loaded.value);
 }
-
-int ProfileStars() {
-    const ProfileManager* profile = ProfileManager::Instance();
-    return profile != nullptr ? profile->UserData.StarCollected : 0;
-}
-
-}  // namespace
-
-// Cache pages and their order.
 
 std::optional<LeaderboardData> UIPopUpLeaderboard::ReadCachedPage(std::string_view text,
                                                                   std::string_view file) {
@@ -86,14 +85,15 @@ std::optional<LeaderboardData> UIPopUpLeaderboard::ReadCachedPage(std::string_vi
     return page;
 }
 
-void UIPopUpLeaderboard::SortPage(LeaderboardData& page, int starCollected) {
+void UIPopUpLeaderboard::SortPage(LeaderboardData& page, int starCollected, bool unrankedJoins) {
     UserLeaderboardData& me = page.currentUser;
     me.score = starCollected;
     const auto isMe = [&me](const UserLeaderboardData& row) {
         return !me.userID.empty() && row.userID == me.userID;
     };
-    if (me.rank <= PAGE_LIMIT) {
-        const auto own = std::find_if(page.players.begin(), page.players.end(), isMe);
+    const auto own = std::find_if(page.players.begin(), page.players.end(), isMe);
+    const bool outside = me.rank > PAGE_LIMIT || (unrankedJoins && me.rank <= 0 && own == page.players.end());
+    if (!outside) {
         if (own != page.players.end())
             own->score = me.score;
     } else {

@@ -97,7 +97,12 @@ public:
     /// 100 or better (or unranked), the own row in the list takes it; ranked below 100, the
     /// own row joins the list and the first 100 stay. Rows are sorted by score, highest first,
     /// equal scores keeping their order, and renumbered from 1 (the own row's rank with them).
-    static void SortPage(LeaderboardData& page, int starCollected);
+    /// With `unrankedJoins` a player the server has no rank for (rank <= 0) counts as one
+    /// below 100: the own row joins the list unless a row of its id is already there.
+    static void SortPage(LeaderboardData& page, int starCollected, bool unrankedJoins = false);
+    /// The text stored in a cache file; none when it is missing, unreadable (with a warning)
+    /// or empty.
+    static std::optional<std::string> LoadCacheText(std::string_view file);
 
     bool IsInitTopPlayerCompleted() const { return m_isInitTopPlayerCompleted; }
     LeaderboardTab CurrentTab() const { return m_currentTab; }

@@ -2,6 +2,8 @@
 
 #include "app/scenes/SplashScene.h"
 #include "battle/BattleTemplates.h"
+#include "battle/PvPConstant.h"
+#include "battle/templates/ResultScene.h"
 #include "framework/CVGameConfig.h"
 #include "framework/SceneID.h"
 #include "framework/templates/LoadingScene.h"
@@ -35,4 +37,6 @@ void RegisterBuildList(const DeploymentSettings& settings, engine::SdlRenderer* 
         // The player header sits on the result screen too, over its top edge.
         BuildUserInformation(&result.controller->gameObject()->transform());
     });
+    engine::SceneManager::Register(SceneID::BattleResult, std::string(PhotonPvP::PvPConstant::BattleResultScene),
+                                   [] { PhotonPvP::BuildBattleResultScene(); });
 }

@@ -228,6 +228,8 @@ public:
         fetches.push_back({leaderboardId, limit, cursor, defaultScore, false, true, token});
         if (holdFetches)
             return Hold(m_heldFetches, token, Page{});
+        if (const auto page = battlePages.find(leaderboardId); page != battlePages.end())
+            return engine::Task<Page>::FromResult(page->second);
         return engine::Task<Page>::FromResult(battlePage);
     }
     engine::Task<SubmitResult> SubmitLeaderboardScore(int32_t score, std::string leaderboardId, bool,
@@ -263,6 +265,8 @@ public:
     Page globalPage;
     Page localPage;
     Page battlePage;
+    /// Battle pages by leaderboard id; an id not listed gets battlePage.
+    std::map<std::string, Page> battlePages;
     SubmitResult submitResult{5, 1};
     std::map<std::string, std::string> metadata;
     int setupCalls = 0;
