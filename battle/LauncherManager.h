@@ -1,8 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "framework/EventDispatcher.h"
+#include "framework/records/SongDataModel.h"
 #include "platform/runtime/Component.h"
 #include "platform/sdk/rooms/RoomsClient.h"
 #include "profile/UserDataModel.h"
@@ -26,6 +28,20 @@ public:
     UI_PopUp_Lobby* lobby = nullptr;
     /// The scene matchmaking belongs to: the current scene when enabled, home (2) after Connect.
     int sceneBackUp = 2;
+
+    /// The steps that reach outside matchmaking; each defaults to the game's own (the lobby
+    /// popup of the scene's popup manager, SoundManager::LoadSong, GameManager::PlayOnlineSong).
+    struct Hooks {
+        std::function<UI_PopUp_Lobby*()> openLobby;
+        std::function<void(const SongDataModel&)> loadSong;
+        std::function<void(const SongDataModel&)> playSong;
+    };
+    Hooks hooks;
+
+    /// Uses `client` instead of services::Rooms() (several clients in one process); set it
+    /// before the component is enabled.
+    void UseClient(engine::sdk::rooms::RoomsClient* client) { m_client = client; }
+    engine::sdk::rooms::RoomsClient& Client() const;
 
     /// Starts matchmaking (the tab's play entry; also the "Rematch" of the failure notice).
     void Connect();
@@ -99,11 +115,12 @@ protected:
     /// Takes the room's song from its properties: true when it is known (CurrentSongData set);
     /// an unknown id leaves the room with the matching-failed notice.
     bool TakeRoomSong();
-    /// Once the countdown fired in a room: start as master, else wait BOT_START_GRACE seconds
-    /// for the master's start and then leave with the notice.
+    /// After the countdown fired in a room: waits BotStartWaitSeconds() for a start (the
+    /// master's, or its own once it becomes the master) and then leaves with the notice.
     void WaitForBotStart();
-
-    static engine::sdk::rooms::RoomsClient& Client();
+    /// Refreshes the lobby's opponent slot from the room.
+    void RefreshLobbyOpponent();
+    void CloseLobby();
 
     bool isStartingBattle = false;
     bool isLoadingBattleSong = false;
@@ -111,7 +128,15 @@ protected:
     /// The lobby countdown fired inside a room and no start has happened yet.
     bool isWaitingBotStart = false;
 
+public:
+    /// How long a client whose countdown fired in a room waits for the battle to start: the
+    /// master's countdown, which began earlier, fires at most TIME_OUT_DURATION - 1 -
+    /// MIN_AVERAGETIME_TO_MATCH seconds after this one, and BOT_START_GRACE more covers the
+    /// event's trip.
+    static float BotStartWaitSeconds();
+
 private:
+    engine::sdk::rooms::RoomsClient* m_client = nullptr;
     engine::RoutineHandle m_resumeRoutine;
     engine::RoutineHandle m_botStartRoutine;
     ListenerToken m_loadSongSuccessToken;

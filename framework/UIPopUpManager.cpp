@@ -1,5 +1,7 @@
 #include "framework/UIPopUpManager.h"
 
+#include "framework/GameDataFilePath.h"
+
 #include <algorithm>
 
 #include "framework/UIPopUp.h"
@@ -170,6 +172,18 @@ void UIPopUpManager::CreateNotificationPopUp(const std::string& title, const std
                                                     engine::Vector3::zero(), true, true, false);
     if (notice != nullptr)
         notice->SetUp(title, description, std::move(action));
+}
+
+IPvPNotification* UIPopUpManager::CreatePopUpPvPNotification(const std::string& title, const std::string& msg,
+                                                             const std::string& buttonName, bool isButtonPurple,
+                                                             bool isReduel, std::function<void()> actionRefuse,
+                                                             std::function<void()> actionConfirm) {
+    auto* notice = CreatePopUp<IPvPNotification>(GameDataFilePath::UI_POPUP_PvPNOTIFICATION, PopUpAppearType::None,
+                                                 0.4f, engine::Vector3::zero(), true, false, false);
+    if (notice != nullptr)
+        notice->SetUp(title, msg, buttonName, isButtonPurple, isReduel, std::move(actionRefuse),
+                      std::move(actionConfirm));
+    return notice;
 }
 
 void UIPopUpManager::CreatePopUpVIP(std::function<void()>, const std::string&) {}

@@ -17,6 +17,15 @@ class Canvas;
 /// The scene's popup manager (one per scene, not kept): opens popups from templates on top of
 /// the others, reuses a popup already opened in the scene, animates its appearance and shows
 /// a shared black background while a popup that asked for one is open.
+/// A battle notice: a title, a message and a confirm button, with an optional refuse action.
+class IPvPNotification {
+public:
+    virtual ~IPvPNotification() = default;
+    virtual void SetUp(const std::string& title, const std::string& msg, const std::string& buttonName,
+                       bool isButtonPurple, bool isReduel, std::function<void()> actionRefuse,
+                       std::function<void()> actionConfirm) = 0;
+};
+
 class UIPopUpManager : public engine::Component {
 public:
     /// The current scene's manager, or null in a scene without one.
@@ -59,6 +68,12 @@ public:
     void ClosePopupFromButton(engine::GameObject* popUp, float timeAnimation, engine::Vector3 pos);
     void CreateNotificationPopUp(const std::string& title, const std::string& description,
                                  std::function<void()> action);
+    /// Opens the battle notice "Prefabs/Photon/UI_PopUp_PvPNotification" (appear None, 0.4 s,
+    /// position zero, scale kept, no black background) and sets it up; null without its template.
+    IPvPNotification* CreatePopUpPvPNotification(const std::string& title, const std::string& msg,
+                                                 const std::string& buttonName, bool isButtonPurple, bool isReduel,
+                                                 std::function<void()> actionRefuse,
+                                                 std::function<void()> actionConfirm);
     /// Opens no popup.
     void CreatePopUpVIP(std::function<void()> onClosePopUp, const std::string& placement);
     void PlayButtonSound();

@@ -1,6 +1,7 @@
 #include "app/scenes/BuildList.h"
 
 #include "app/scenes/SplashScene.h"
+#include "battle/BattleTemplates.h"
 #include "framework/CVGameConfig.h"
 #include "framework/SceneID.h"
 #include "framework/templates/LoadingScene.h"
@@ -19,6 +20,7 @@ void RegisterBuildList(const DeploymentSettings& settings, engine::SdlRenderer* 
     RegisterFrameworkTemplates();
     RegisterLeaderboardTemplates();
     RegisterMonetizationTemplates();
+    PhotonPvP::RegisterBattleTemplates();
     CVGameConfigSceneData gameConfig = settings.GameConfig;
     engine::SceneManager::Register(SceneID::SplashScreen, "SplashScreen",
                                    [gameConfig] { BuildSplashScene(gameConfig); });

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace PhotonPvP {
+
+/// Registers every template of the online battle (popups opened by resource path).
+void RegisterBattleTemplates();
+
+}  // namespace PhotonPvP
