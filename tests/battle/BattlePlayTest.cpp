@@ -9,7 +9,7 @@
 #include "battle/BattleManager.h"
 #include "battle/PvPConstant.h"
 #include "battle/UIPlayerScore.h"
-#include "battle/templates/StageTemplates.h"
+#include "battle/BattleTemplates.h"
 #include "framework/GameDataFilePath.h"
 #include "framework/SceneID.h"
 #include "framework/UIPopUpManager.h"
@@ -78,7 +78,7 @@ protected:
         engine::Screen::SetSize(1080, 1920);
         engine::Time::SetWallClock(wall);
         RegisterFrameworkTemplates();
-        RegisterStageTemplates();
+        RegisterBattleTemplates();
         engine::SceneManager::Register(SceneID::MenuHome, "MenuHome", [this] { ++homeLoads; });
         engine::SceneManager::Register(SceneID::BattleResult, std::string(PvPConstant::BattleResultScene),
                                        [this] { ++resultLoads; });
@@ -374,6 +374,58 @@ TEST_F(BattlePlayTest, ABotBattleDrivesTheBotsCardAndAPersonClearsTheBotMark) {
     ASSERT_NE(manager, nullptr);
     EXPECT_FALSE(manager->IsPlayingWithBot());
     EXPECT_FALSE(BattleManager::Bot.has_value());
+}
+
+}  // namespace
+
+namespace {
+
+struct Reaction {
+    float at;
+    PhotonPvP::IngameEmojiType type;
+};
+
+/// Feeds a bare card a score every half second for `seconds`, leading or trailing, and
+/// records the reactions it shows.
+std::vector<Reaction> ReactionsOf(bool leading, float seconds) {
+    testsupport::HeadlessRuntime runtime;
+    auto* card = engine::GameObject::Create("Card")->AddComponent<PhotonPvP::UIPlayerScore>();
+    card->SetUp(PhotonPvP::PhotonPlayerModel{});
+    std::vector<Reaction> shown;
+    const float start = engine::Time::time();
+    int score = 0;
+    while (engine::Time::time() - start < seconds) {
+        const int before = card->EmojiCount();
+        card->DisplayScore(score += 10, leading);
+        if (card->EmojiCount() != before)
+            shown.push_back({engine::Time::time() - start, *card->LastEmoji()});
+        runtime.StepSeconds(0.5);
+    }
+    return shown;
+}
+
+TEST(PlayerScoreCardTest, ALeaderReactsOnceToTheLeadThenRepeatsKeepWinnerAboutEveryTenSeconds) {
+    const std::vector<Reaction> shown = ReactionsOf(true, 46.0f);
+    ASSERT_GE(shown.size(), 3u);
+    EXPECT_EQ(shown[0].type, PhotonPvP::IngameEmojiType::IncreaseRanking);
+    EXPECT_GE(shown[0].at, 5.0f - 0.1f);
+    for (std::size_t i = 1; i < shown.size(); ++i) {
+        EXPECT_EQ(shown[i].type, PhotonPvP::IngameEmojiType::KeepWinner);
+        EXPECT_GE(shown[i].at - shown[i - 1].at, 10.0f);
+        EXPECT_LE(shown[i].at - shown[i - 1].at, 15.5f);
+    }
+}
+
+TEST(PlayerScoreCardTest, ATrailingCardRepeatsKeepLoserAboutEveryFifteenSeconds) {
+    const std::vector<Reaction> shown = ReactionsOf(false, 50.0f);
+    ASSERT_GE(shown.size(), 3u);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        EXPECT_EQ(shown[i].type, PhotonPvP::IngameEmojiType::KeepLoser);
+        if (i > 0) {
+            EXPECT_GE(shown[i].at - shown[i - 1].at, 15.0f);
+            EXPECT_LE(shown[i].at - shown[i - 1].at, 20.5f);
+        }
+    }
 }
 
 }  // namespace
