@@ -3,6 +3,8 @@
 #include "app/scenes/Screenshots.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <string_view>
 #include <vector>
 
 #include "framework/SceneID.h"
@@ -12,12 +14,16 @@
 #include "gameplay/NoteSimple.h"
 #include "gameplay/NoteStart.h"
 #include "gameplay/TQ_ResultController.h"
+#include "gameplay/UIPopUpContinue.h"
+#include "gameplay/UIPopupMaingameTutorial.h"
 #include "platform/runtime/Camera.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Input.h"
 #include "platform/runtime/SceneManager.h"
 #include "platform/runtime/Screen.h"
 #include "platform/runtime/Time.h"
+#include "platform/runtime/Log.h"
+#include "platform/sdk/ads/AdsStandIn.h"
 #include "profile/GameManager.h"
 
 namespace {
@@ -27,15 +33,73 @@ constexpr int START_FINGER = 9;
 constexpr int FIRST_TILE_FINGER = 2000;
 constexpr int TILE_FINGERS = 64;
 constexpr int SETTLE_FRAMES = 30;  // let the level load and the tiles stand before the tap
+constexpr const char* TAG = "[HeadlessDemo]";
+
+/// The clock the ad stand-ins run on (unscaled game time: full-screen ads stop the scaled one).
+double AdSeconds() {
+    return engine::Time::unscaledTimeAsDouble();
+}
 }  // namespace
 
 void HeadlessDemo::Awake() {
     engine::DontDestroyOnLoad(gameObject());
+    if (const char* miss = std::getenv("VELOURIN_DEMO_MISS_ONCE"); miss != nullptr && std::string_view(miss) == "1")
+        MissOnce = true;
 }
 
 void HeadlessDemo::Shoot(const char* stage) {
+    if (!m_shot.insert(stage).second)
+        return;
     if (Screenshot)
         Screenshot(stage);
+}
+
+void HeadlessDemo::WatchAds() {
+    using engine::sdk::ads::AdsStandIn;
+    if (AdsStandIn::IsFullScreenShowing()) {
+        if (m_adSince < 0.0)
+            m_adSince = AdSeconds();
+        else if (AdSeconds() - m_adSince >= AD_SECONDS)
+            Shoot("ad_overlay");
+    } else {
+        m_adSince = -1.0;
+    }
+    m_bannerFrames = AdsStandIn::IsBannerShowing() ? m_bannerFrames + 1 : 0;
+    if (m_bannerFrames == BANNER_FRAMES)
+        Shoot("banner");
+}
+
+void HeadlessDemo::WatchContinue() {
+    auto* offer = engine::FindObjectOfType<UIPopUpContinue>();
+    if (offer == nullptr || !offer->gameObject()->activeInHierarchy() || offer->IsClosed()) {
+        m_continueFrames = 0;
+        return;
+    }
+    if (++m_continueFrames != CONTINUE_FRAMES)
+        return;
+    Shoot("continue");
+    // Without a rewarded ad the popup shows a notice and its countdown closes it.
+    engine::Log::Info(TAG, "the continue popup is open; asking for the rewarded revive");
+    offer->OnButtonReviveAds();
+}
+
+void HeadlessDemo::LeaveResult() {
+    auto* result = engine::FindObjectOfType<TQ_ResultController>();
+    if (result == nullptr) {
+        m_leftResult = true;
+        engine::Application::Quit();
+        return;
+    }
+    // The buttons do nothing while the result screen waits for its interstitial.
+    if (engine::sdk::ads::AdsStandIn::IsFullScreenShowing() || result->IsWaitInterstitialAds())
+        return;
+    m_leftResult = true;
+    if (MissOnce && !m_replayed) {
+        m_replayed = true;
+        result->OnButtonReplay();
+    } else {
+        result->OnButtonHome();
+    }
 }
 
 void HeadlessDemo::Update() {
@@ -50,8 +114,13 @@ void HeadlessDemo::Update() {
         m_scene = scene;
         m_framesInScene = 0;
         m_tapped = false;
+        m_pressesAtSceneStart = m_presses;
+        m_missNote = nullptr;
+        m_leftResult = false;
+        m_continueFrames = 0;
     }
     ++m_framesInScene;
+    WatchAds();
     switch (scene) {
         case SceneID::SplashScreen:
             if (m_framesInScene == LOADING_FRAMES)
@@ -60,10 +129,17 @@ void HeadlessDemo::Update() {
         case SceneID::MainGame:
             if (m_framesInScene == PLAY_FRAMES)
                 Shoot("play");
+            // A first game opens with the tutorial's hand on the start tile.
+            if (m_framesInScene == SETTLE_FRAMES - 1) {
+                auto* tutorial = engine::FindObjectOfType<UIPopupMaingameTutorial>();
+                if (tutorial != nullptr && tutorial->gameObject()->activeInHierarchy())
+                    Shoot("tutorial");
+            }
             if (!m_tapped && m_framesInScene >= SETTLE_FRAMES)
                 TapStartTile();
             if (m_tapped)
                 PlayTiles();
+            WatchContinue();
             break;
         case SceneID::GameResult:
             if (m_framesInScene == 1) {
@@ -73,16 +149,10 @@ void HeadlessDemo::Update() {
                 if (ResultShown)
                     ResultShown(*m_result);
             }
-            if (m_framesInScene == RESULT_FRAMES) {
+            if (m_framesInScene == RESULT_FRAMES)
                 Shoot("result");
-                if (!DrivesMenus)
-                    break;
-                if (auto* result = engine::FindObjectOfType<TQ_ResultController>(); result != nullptr) {
-                    result->OnButtonHome();
-                } else {
-                    engine::Application::Quit();
-                }
-            }
+            if (m_framesInScene >= RESULT_FRAMES && DrivesMenus && !m_leftResult)
+                LeaveResult();
             break;
         case SceneID::MenuHome:
             if (m_framesInScene == HOME_FRAMES) {
@@ -136,8 +206,14 @@ void HeadlessDemo::PlayTiles() {
             ++it;
         }
     }
-    if (gp->CurrentGameStage != GameStage::Playing && gp->CurrentGameStage != GameStage::Continue)
+    if (gp->CurrentGameStage != GameStage::Playing && gp->CurrentGameStage != GameStage::Continue) {
+        // The tile let pass has ended the run (or asked for the continue): nothing more is missed.
+        if (m_missNote != nullptr) {
+            m_missNote = nullptr;
+            m_missed = true;
+        }
         return;
+    }
     const float bottom = gp->BottomOfScreenY();
     // Tiles are listed lowest first; only the lowest pressable one (and a dual partner in its
     // row) can be pressed, so stop at the first that is not low enough yet.
@@ -145,6 +221,14 @@ void HeadlessDemo::PlayTiles() {
         if (!note->IsClickable())
             continue;
         if (note->GetBottomPosition() > bottom + PRESS_BELOW)
+            break;
+        if (MissOnce && m_replayed && !m_missed && m_missNote == nullptr && !GlimmersetGamePlay::IsTutorialFirstGame &&
+            m_presses - m_pressesAtSceneStart >= MISS_AFTER_PRESSES) {
+            m_missNote = note;
+            engine::Log::Info(TAG, "letting one tile pass");
+        }
+        // The lowest tile is let pass, and nothing above it can be pressed before it.
+        if (note == m_missNote)
             break;
         const bool held = std::any_of(m_fingers.begin(), m_fingers.end(),
                                       [note](const auto& finger) { return finger.second.note == note; });

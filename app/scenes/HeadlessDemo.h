@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "platform/runtime/Component.h"
@@ -18,8 +19,18 @@ class NoteSimple;
 /// frame and a hold's once the hold is complete. Touches go in through engine::Input, the path
 /// the window's mouse and touch events take. It leaves the result screen for home and ends
 /// the run once home has been shown for a moment (a launch that starts at home ends there
-/// too). On the way it asks for a named screenshot of each stage: "loading", "play",
-/// "result" and "home".
+/// too). On the way it asks for a named screenshot of each stage, once each: "loading",
+/// "play", "result" and "home", and "tutorial" when a first game opens with the tutorial
+/// popup; with ads, "ad_overlay" once a full-screen ad has been on screen for AD_SECONDS of
+/// unscaled time (the ad stand-ins' clock), "banner" once a banner strip has been on screen for BANNER_FRAMES, and
+/// "continue" when the continue popup opens. While a full-screen ad is on screen, or the
+/// result screen waits for its interstitial, the demo leaves the result screen later.
+///
+/// With MissOnce (VELOURIN_DEMO_MISS_ONCE=1 in the environment) the demo replays the first
+/// song from its result screen and, in that non-tutorial run, lets one tile pass after
+/// MISS_AFTER_PRESSES presses; the continue popup that opens is shot, and the demo asks for
+/// the rewarded revive (without an ad the popup's countdown closes it and the run ends as
+/// usual). Either way the run goes on to a result and home.
 class HeadlessDemo : public engine::Component {
 public:
     /// Frames each stage is shown before its screenshot.
@@ -31,12 +42,21 @@ public:
     /// low, by a finger this high.
     static constexpr float PRESS_BELOW = 5.0f;
     static constexpr float FINGER_ABOVE = 5.3f;
+    /// Unscaled seconds a full-screen ad is on screen before its screenshot.
+    static constexpr double AD_SECONDS = 0.5;
+    static constexpr int BANNER_FRAMES = 10;
+    /// Frames the continue popup is shown before its screenshot and the revive.
+    static constexpr int CONTINUE_FRAMES = 20;
+    /// Presses of the replayed song before the tile that is let pass.
+    static constexpr int MISS_AFTER_PRESSES = 15;
 
     /// Called with a stage name when that stage is worth a screenshot; may be left unset.
     std::function<void(const std::string& stage)> Screenshot;
     /// Off: the demo only plays songs and shoots; it neither leaves the result screen nor
     /// ends the run (a test drives the rest).
     bool DrivesMenus = true;
+    /// Replay the first song and miss one tile in it (see above); set from the environment.
+    bool MissOnce = false;
 
     /// What the result screen showed: the score, stars and perfect presses of all tiles.
     struct Result {
@@ -61,6 +81,9 @@ private:
     void PlayTiles();
     void LiftAllFingers();
     void Shoot(const char* stage);
+    void WatchAds();
+    void WatchContinue();
+    void LeaveResult();
 
     engine::Vector2 m_lastTap;
     int m_scene = -1;
@@ -76,4 +99,14 @@ private:
     int m_nextFinger = 0;
     int m_presses = 0;
     std::optional<Result> m_result;
+    std::set<std::string> m_shot;
+    int m_pressesAtSceneStart = 0;
+    /// The tile let pass, while it is on its way down.
+    NoteSimple* m_missNote = nullptr;
+    bool m_missed = false;
+    bool m_replayed = false;
+    bool m_leftResult = false;
+    int m_continueFrames = 0;
+    double m_adSince = -1.0;
+    int m_bannerFrames = 0;
 };

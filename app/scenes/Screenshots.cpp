@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <fstream>
 #include <system_error>
+#include <thread>
 #include <utility>
 
+#include "backend/NakamaManager.h"
 #include "framework/CVGameConfig.h"
 #include "framework/CVPlayerPrefsDefine.h"
 #include "framework/GameDataFilePath.h"
@@ -148,11 +151,22 @@ void RestoreRawSaveFile(std::string_view file, const std::optional<std::string>&
     }
 }
 
+/// Seconds of real time from an arbitrary start.
+double RealSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+/// The installed service is the app's game-server client and its sign-in is still running.
+bool SigningIn() {
+    const NakamaClient::NakamaManager* manager = NakamaClient::NakamaManager::Instance();
+    return manager != nullptr && &services::GameServer() == manager && manager->IsBusy();
+}
+
 }  // namespace
 
 struct LeaderboardScreenshotStage::State {
     StandInLeaderboardServer server;
-    services::ScopedService<services::IGameServer> installed{server};
+    std::optional<services::ScopedService<services::IGameServer>> installed;
     std::optional<std::string> globalCache = RawSaveFile(GameDataFilePath::LEADERBOARD_CACHED_DATA);
     std::optional<std::string> localCache = RawSaveFile(GameDataFilePath::LOCAL_LEADERBOARD_CACHED_DATA);
     bool gatePassed = engine::PlayerPrefs::HasKey(CVPlayerPrefsDefine::CHECK_LEADERBOARD_LEVEL_PASSED);
@@ -161,8 +175,13 @@ struct LeaderboardScreenshotStage::State {
     engine::LifetimeToken popupAlive;
 };
 
-void LeaderboardScreenshotStage::Begin() {
+void LeaderboardScreenshotStage::Begin(bool useInstalled) {
     m_state = std::make_shared<State>();
+    m_usesInstalledServer = useInstalled;
+    if (!useInstalled)
+        m_state->installed.emplace(m_state->server);
+    engine::Log::Info(TAG, useInstalled ? "leaderboard pages from the game server"
+                                        : "leaderboard pages from the stand-in (no game server ready)");
     UIPopUpManager* popups = UIPopUpManager::Instance();
     ProfileManager* profile = ProfileManager::Instance();
     if (popups == nullptr || profile == nullptr)
@@ -197,21 +216,68 @@ void LeaderboardScreenshotStage::End() {
         Finished();
 }
 
+/// Holds the frame for a sixtieth of a second. A headless run steps its clock by a sixtieth
+/// per frame as fast as it can; while the stage waits for the network it keeps that clock
+/// near real time, so the popup's fetch time-outs (on game time) are seconds of real time and
+/// the run's frame budget is not spent on the wait.
+static void PaceToRealTime() {
+    std::this_thread::sleep_for(std::chrono::microseconds(16667));
+}
+
+bool LeaderboardScreenshotStage::PageReady() const {
+    const bool loaded = m_state != nullptr && m_state->popupAlive.IsAlive() &&
+                        m_state->popup->IsInitTopPlayerCompleted();
+    if (!loaded && m_usesInstalledServer)
+        PaceToRealTime();
+    if (m_phaseFrame < PAGE_FRAMES)
+        return false;
+    return loaded || RealSeconds() - m_phaseStart >= PAGE_WAIT_SECONDS;
+}
+
 void LeaderboardScreenshotStage::Update() {
     if (m_done)
         return;
     ++m_frame;
-    if (m_frame == 1) {
-        Begin();
-    } else if (m_frame == 1 + PAGE_FRAMES) {
-        if (Screenshot)
-            Screenshot("leaderboard_global");
-        if (m_state != nullptr && m_state->popupAlive.IsAlive())
-            m_state->popup->OnButtonTabLocal();
-    } else if (m_frame == 1 + 2 * PAGE_FRAMES) {
-        if (Screenshot)
-            Screenshot("leaderboard_local");
-        End();
+    ++m_phaseFrame;
+    const auto enter = [this](Phase phase) {
+        m_phase = phase;
+        m_phaseFrame = 0;
+        m_phaseStart = RealSeconds();
+    };
+    switch (m_phase) {
+        case Phase::WaitServer: {
+            if (m_frame == 1)
+                m_phaseStart = RealSeconds();
+            const bool ready = services::GameServer().IsReady();
+            if (!ready && SigningIn() && RealSeconds() - m_phaseStart < SERVER_WAIT_SECONDS) {
+                PaceToRealTime();
+                return;
+            }
+            Begin(ready);
+            enter(Phase::GlobalPage);
+            return;
+        }
+        case Phase::GlobalPage:
+            if (!PageReady())
+                return;
+            if (m_state != nullptr && m_state->popupAlive.IsAlive() && !m_state->popup->IsInitTopPlayerCompleted())
+                engine::Log::Warning(TAG, "the leaderboard pages did not come in time; shooting the popup as it is");
+            if (Screenshot)
+                Screenshot("leaderboard_global");
+            if (m_state != nullptr && m_state->popupAlive.IsAlive())
+                m_state->popup->OnButtonTabLocal();
+            enter(Phase::LocalPage);
+            return;
+        case Phase::LocalPage:
+            if (!PageReady())
+                return;
+            if (Screenshot)
+                Screenshot("leaderboard_local");
+            enter(Phase::Done);
+            End();
+            return;
+        case Phase::Done:
+            return;
     }
 }
 

@@ -46,18 +46,27 @@ private:
 };
 
 /// Two screenshot stages of the home scene, "leaderboard_global" and "leaderboard_local": the
-/// leaderboard popup showing each of its pages. The pages come from a stand-in game server
-/// installed while the stage runs (ready, with made-up players); the popup's star gate is
-/// opened for the moment the popup opens only, and both leaderboard cache files are put back
-/// as they were afterwards, so neither the profile nor the cache keeps anything of the stage.
+/// leaderboard popup showing each of its pages. The pages come from the installed game-server
+/// service when it is ready, or becomes ready while its sign-in runs (up to SERVER_WAIT_SECONDS
+/// of real time); otherwise from a stand-in game server installed while the stage runs (ready,
+/// with made-up players). Each screenshot waits for the popup's pages (up to PAGE_WAIT_SECONDS
+/// of real time, and at least PAGE_FRAMES frames). The popup's star gate is opened for the
+/// moment the popup opens only, and both leaderboard cache files are put back as they were
+/// afterwards, so neither the profile nor the cache keeps anything of the stage.
 /// Add it on the home scene; it closes the popup and calls Finished when done.
 class LeaderboardScreenshotStage : public engine::Component {
 public:
-    /// Frames each page is shown before its screenshot.
+    /// Frames each page is shown before its screenshot, at the least.
     static constexpr int PAGE_FRAMES = 30;
+    /// Longest real-time waits for the service's sign-in and for the popup's pages.
+    static constexpr double SERVER_WAIT_SECONDS = 5.0;
+    static constexpr double PAGE_WAIT_SECONDS = 5.0;
 
     std::function<void(const std::string& stage)> Screenshot;
     std::function<void()> Finished;
+
+    /// Whether the pages come from the installed service (known once the popup is open).
+    bool UsesInstalledServer() const { return m_usesInstalledServer; }
 
 protected:
     void Update() override;
@@ -65,10 +74,17 @@ protected:
 
 private:
     struct State;
-    void Begin();
+    enum class Phase { WaitServer, GlobalPage, LocalPage, Done };
+    void Begin(bool useInstalled);
     void End();
+    /// The popup has its pages, or has waited long enough for them.
+    bool PageReady() const;
 
     std::shared_ptr<State> m_state;
+    Phase m_phase = Phase::WaitServer;
     int m_frame = 0;
+    int m_phaseFrame = 0;
+    double m_phaseStart = 0.0;
+    bool m_usesInstalledServer = false;
     bool m_done = false;
 };

@@ -66,6 +66,10 @@ protected:
     }
 
     void TearDown() override {
+        // The launchers leave their clients before the clients go.
+        for (auto& launcher : launchers) {
+            launcher->manager->gameObject()->SetActive(false);
+        }
         launchers.clear();
         runtime.reset();
         engine::net::Reachability::SetForTesting(std::nullopt);

@@ -134,8 +134,11 @@ void BuildOverlay() {
     if (!s.show.placement.empty())
         details += " · " + s.show.placement;
     ui::AddText(detailText, details, 40, Color{0.8f, 0.8f, 0.85f, 1.0f})->raycastTarget = false;
-    ui::MakeButton(&panel->transform(), "Content", {0, 0}, {800, 600}, "Sprites/UI/button_neutral",
-                   "Sponsored content", [] { AdsStandIn::ClickAd(); });
+    Button* content = ui::MakeButton(&panel->transform(), "Content", {0, 0}, {800, 600}, "Sprites/UI/button_neutral",
+                                     "Sponsored content", [] { AdsStandIn::ClickAd(); });
+    // The button's label is sized for an ordinary button's height; the ad's box is much taller.
+    if (auto* text = content->gameObject()->GetComponentInChildren<Text>(); text != nullptr)
+        text->fontSize = 64;
     GameObject* countdownObject = ui::Rect(&panel->transform(), "Countdown", {380, 820}, {160, 160});
     auto* overlay = canvas->AddComponent<FullScreenOverlay>();
     overlay->countdown = ui::AddText(countdownObject, "", 72);
@@ -370,6 +373,13 @@ void AdsStandIn::Pump() {
 
 bool AdsStandIn::IsFullScreenShowing() {
     return S().fullScreenShowing;
+}
+
+bool AdsStandIn::IsBannerShowing() {
+    // Both SDKs label their banner views so; medium rectangles carry another label.
+    return std::any_of(S().views.begin(), S().views.end(), [](const auto& entry) {
+        return entry.second.visible && entry.second.label.starts_with("Ad banner");
+    });
 }
 
 bool AdsStandIn::CloseFullScreen() {

@@ -84,6 +84,9 @@ public:
 
     /// A full-screen ad (interstitial, rewarded, app-open) is on screen.
     static bool IsFullScreenShowing();
+    /// A banner strip is on screen (a loaded banner shown and not hidden; medium rectangles
+    /// are not banners).
+    static bool IsBannerShowing();
     /// Closes the full-screen ad on screen, as its close button does; false when none.
     static bool CloseFullScreen();
     /// Clicks the ad on screen (full-screen first, else the first banner shown).

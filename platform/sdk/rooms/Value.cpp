@@ -149,7 +149,9 @@ std::optional<Value> FromJson(const Json& j, const ValueLimits& limits, int dept
     }
     if (!j.is_object() || j.size() != 1)
         return std::nullopt;
-    const auto& [tag, body] = *j.items().begin();
+    const auto only = j.begin();
+    const std::string& tag = only.key();
+    const Json& body = only.value();
     if (tag == "i") {
         if (const auto i = Int32Of(body))
             return Value(*i);
