@@ -432,8 +432,9 @@ void BattleManager::OnLongPause() {
             engine::SceneManager::LoadScene(SceneID::MenuHome);
     };
     if (UIPopUpManager* popups = UIPopUpManager::Instance())
-        popups->CreateNotificationPopUp(std::string(PvPConstant::LOST_CONNECTION_TITLE),
-                                        std::string(PvPConstant::LOST_CONNECTION_MSG), home);
+        popups->CreatePopUpPvPNotification(std::string(PvPConstant::LOST_CONNECTION_TITLE),
+                                           std::string(PvPConstant::LOST_CONNECTION_MSG),
+                                           std::string(PvPConstant::LOST_CONNECTION_BUTTON), true, false, home, home);
     else
         home();
 }

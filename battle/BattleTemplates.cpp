@@ -1,8 +1,10 @@
 #include "battle/BattleTemplates.h"
 
+#include "battle/templates/ChatTemplates.h"
 #include "battle/templates/LobbyTemplates.h"
 #include "battle/templates/RankingPopup.h"
 #include "battle/templates/ResultScene.h"
+#include "battle/templates/StageTemplates.h"
 
 namespace PhotonPvP {
 
@@ -10,6 +12,8 @@ void RegisterBattleTemplates() {
     RegisterLobbyTemplates();
     RegisterRankingTemplates();
     RegisterResultTemplates();
+    RegisterStageTemplates();
+    RegisterChatTemplates();
 }
 
 }  // namespace PhotonPvP

@@ -9,7 +9,7 @@
 #include "battle/BattleManager.h"
 #include "battle/PvPConstant.h"
 #include "battle/UIPlayerScore.h"
-#include "battle/templates/StageTemplates.h"
+#include "battle/BattleTemplates.h"
 #include "framework/GameDataFilePath.h"
 #include "framework/SceneID.h"
 #include "framework/UIPopUpManager.h"
@@ -78,7 +78,7 @@ protected:
         engine::Screen::SetSize(1080, 1920);
         engine::Time::SetWallClock(wall);
         RegisterFrameworkTemplates();
-        RegisterStageTemplates();
+        RegisterBattleTemplates();
         engine::SceneManager::Register(SceneID::MenuHome, "MenuHome", [this] { ++homeLoads; });
         engine::SceneManager::Register(SceneID::BattleResult, std::string(PvPConstant::BattleResultScene),
                                        [this] { ++resultLoads; });
@@ -236,11 +236,11 @@ TEST_F(BattlePlayTest, AnOpponentFinishingBelowTheLocalScoreGivesTheAlreadyWonSe
     EXPECT_NEAR(other->grayscale->EffectAmount(), 1.0f, 1e-4);
     popup->OnButtonClose();
     popup->OnButtonClose();
+    EXPECT_FALSE(manager->IsWaitingShowResult());
+    EXPECT_TRUE(manager->localPlayerScore->Player().IsFinished);
+    // The room's report of the local finish opens the result scene (the stage goes with it).
     runtime.Step(5);
     EXPECT_EQ(ear.finishes, 1);
-    EXPECT_FALSE(manager->IsWaitingShowResult());
-    // The room's report of the local finish opens the result scene.
-    runtime.Step(3);
     EXPECT_EQ(resultLoads, 1);
 }
 
@@ -294,38 +294,30 @@ TEST_F(BattlePlayTest, AFinishTheRoomNeverReportsReachesTheBattleResultAfterAFew
     EXPECT_EQ(resultLoads, 1);
 }
 
-TEST_F(BattlePlayTest, OnlyAPauseOfMoreThanThirtySecondsEndsTheBattle) {
-    struct Case {
-        int seconds;
-        bool ends;
-    };
-    for (Case c : {Case{29, false}, Case{31, true}}) {
-        SCOPED_TRACE(c.seconds);
-        MeetInRoom();
-        BattleManager* manager = OpenStage();
-        ASSERT_NE(manager, nullptr);
-        engine::Engine::SendApplicationPause(true);
-        EXPECT_FALSE(engine::PlayerPrefs::GetString(PvPConstant::LostConnectionTime, "").empty());
-        wall->Advance(std::chrono::seconds{c.seconds});
-        engine::Engine::SendApplicationPause(false);
-        runtime.Step(3);
-        EXPECT_FALSE(engine::PlayerPrefs::HasKey(PvPConstant::LostConnectionTime));
-        EXPECT_EQ(local->IsConnected(), !c.ends);
-        EXPECT_EQ(resultLoads, 0);
-        if (c.ends) {
-            engine::GameObject* notice = nullptr;
-            for (engine::GameObject* p : popups->Popups())
-                if (p->activeSelf() && p->name().find("Notification") != std::string::npos)
-                    notice = p;
-            EXPECT_NE(notice, nullptr) << "the Connection Lost notice";
-        }
-        local->Disconnect();
-        peer->Disconnect();
-        runtime.Step(3);
-        engine::Destroy(manager->gameObject());
-        runtime.Step();
-    }
+/// Pauses the app in a battle for `seconds` of wall time and resumes it.
+class LongPauseTest : public BattlePlayTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LongPauseTest, OnlyAPauseOfMoreThanThirtySecondsEndsTheBattle) {
+    const int seconds = GetParam();
+    const bool ends = seconds > 30;
+    MeetInRoom();
+    ASSERT_NE(OpenStage(), nullptr);
+    engine::Engine::SendApplicationPause(true);
+    EXPECT_FALSE(engine::PlayerPrefs::GetString(PvPConstant::LostConnectionTime, "").empty());
+    wall->Advance(std::chrono::seconds{seconds});
+    engine::Engine::SendApplicationPause(false);
+    runtime.Step(3);
+    EXPECT_FALSE(engine::PlayerPrefs::HasKey(PvPConstant::LostConnectionTime));
+    EXPECT_EQ(local->IsConnected(), !ends);
+    EXPECT_EQ(resultLoads, 0);
+    engine::GameObject* notice = nullptr;
+    for (engine::GameObject* p : popups->Popups())
+        if (p->activeSelf() && p->name().find("Notification") != std::string::npos)
+            notice = p;
+    EXPECT_EQ(notice != nullptr, ends) << "the Connection Lost notice";
 }
+
+INSTANTIATE_TEST_SUITE_P(Seconds, LongPauseTest, ::testing::Values(29, 31));
 
 TEST_F(BattlePlayTest, AnUnreadablePauseStampCountsAsNoneAndIsCleared) {
     MeetInRoom();
@@ -344,7 +336,7 @@ TEST_F(BattlePlayTest, NotConnectedAtTheStartGoesHome) {
     EXPECT_EQ(homeLoads, 1);
 }
 
-TEST_F(BattlePlayTest, ABotBattleDrivesTheBotsCardAndAPersonClearsTheBotMark) {
+TEST_F(BattlePlayTest, ABotBattleDrivesTheBotsCard) {
     Connect(*local);
     Join(*local, "Me");
     BattleManager::Bot = BotModelData::Create();
@@ -362,18 +354,68 @@ TEST_F(BattlePlayTest, ABotBattleDrivesTheBotsCardAndAPersonClearsTheBotMark) {
         }
     }
     EXPECT_GT(manager->otherPlayerScore->Player().Score, 0);
-    engine::Destroy(manager->gameObject());
-    runtime.Step();
+}
 
-    // With a person in the room the bot mark goes.
-    Connect(*peer);
-    Join(*peer, "Rival");
-    runtime.Step(3);
+TEST_F(BattlePlayTest, APersonInTheRoomClearsTheBotMark) {
+    MeetInRoom();
     BattleManager::Bot = BotModelData::Create();
-    manager = OpenStage();
+    BattleManager* manager = OpenStage();
     ASSERT_NE(manager, nullptr);
     EXPECT_FALSE(manager->IsPlayingWithBot());
+    EXPECT_EQ(manager->otherPlayerScore->Player().Name, "Rival");
     EXPECT_FALSE(BattleManager::Bot.has_value());
+}
+
+}  // namespace
+
+namespace {
+
+struct Reaction {
+    float at;
+    PhotonPvP::IngameEmojiType type;
+};
+
+/// Feeds a bare card a score every half second for `seconds`, leading or trailing, and
+/// records the reactions it shows.
+std::vector<Reaction> ReactionsOf(bool leading, float seconds) {
+    testsupport::HeadlessRuntime runtime;
+    auto* card = engine::GameObject::Create("Card")->AddComponent<PhotonPvP::UIPlayerScore>();
+    card->SetUp(PhotonPvP::PhotonPlayerModel{});
+    std::vector<Reaction> shown;
+    const float start = engine::Time::time();
+    int score = 0;
+    while (engine::Time::time() - start < seconds) {
+        const int before = card->EmojiCount();
+        card->DisplayScore(score += 10, leading);
+        if (card->EmojiCount() != before)
+            shown.push_back({engine::Time::time() - start, *card->LastEmoji()});
+        runtime.StepSeconds(0.5);
+    }
+    return shown;
+}
+
+TEST(PlayerScoreCardTest, ALeaderReactsOnceToTheLeadThenRepeatsKeepWinnerAboutEveryTenSeconds) {
+    const std::vector<Reaction> shown = ReactionsOf(true, 46.0f);
+    ASSERT_GE(shown.size(), 3u);
+    EXPECT_EQ(shown[0].type, PhotonPvP::IngameEmojiType::IncreaseRanking);
+    EXPECT_GE(shown[0].at, 5.0f - 0.1f);
+    for (std::size_t i = 1; i < shown.size(); ++i) {
+        EXPECT_EQ(shown[i].type, PhotonPvP::IngameEmojiType::KeepWinner);
+        EXPECT_GE(shown[i].at - shown[i - 1].at, 10.0f);
+        EXPECT_LE(shown[i].at - shown[i - 1].at, 15.5f);
+    }
+}
+
+TEST(PlayerScoreCardTest, ATrailingCardRepeatsKeepLoserAboutEveryFifteenSeconds) {
+    const std::vector<Reaction> shown = ReactionsOf(false, 50.0f);
+    ASSERT_GE(shown.size(), 3u);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        EXPECT_EQ(shown[i].type, PhotonPvP::IngameEmojiType::KeepLoser);
+        if (i > 0) {
+            EXPECT_GE(shown[i].at - shown[i - 1].at, 15.0f);
+            EXPECT_LE(shown[i].at - shown[i - 1].at, 20.5f);
+        }
+    }
 }
 
 }  // namespace
