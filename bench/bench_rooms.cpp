@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -94,6 +95,8 @@ BENCHMARK(BM_RoomMessageLatency)->Iterations(2000)->Unit(benchmark::kMicrosecond
 /// are in one.
 class Matcher : public IRoomsCallbacks {
 public:
+    std::map<std::string, int>* causes = nullptr;
+    void OnDisconnected(DisconnectCause cause) override { ++(*causes)[ToString(cause)]; }
     RoomsClient* client = nullptr;
     std::string name;  ///< empty: a joiner
     void OnConnectedToMaster() override { Try(); }
@@ -111,7 +114,7 @@ void BM_ThousandClientsPair(benchmark::State& state) {
         state.SkipWithError("redis-server is not installed");
         return;
     }
-    engine::Log::SetConsole(false);
+    engine::Log::SetConsole(std::getenv("BENCH_ROOMS_LOG") != nullptr);
     const int n = 1000;
     for (auto _ : state) {
         state.PauseTiming();
@@ -119,18 +122,30 @@ void BM_ThousandClientsPair(benchmark::State& state) {
         std::vector<std::unique_ptr<RoomsClient>> clients;
         std::vector<std::unique_ptr<Matcher>> matchers;
         std::vector<RoomsClient*> all;
+        std::map<std::string, int> causes;
         for (int i = 0; i < n; ++i) {
             clients.push_back(NewClient());
             matchers.push_back(std::make_unique<Matcher>());
             matchers.back()->client = clients.back().get();
+            matchers.back()->causes = &causes;
             if (i % 2 == 0)
                 matchers.back()->name = "room-" + std::to_string(i);
             clients.back()->AddCallbackTarget(matchers.back().get());
             all.push_back(clients.back().get());
         }
         state.ResumeTiming();
-        for (RoomsClient* c : all)
-            c->Connect(SettingsFor(*redis));
+        // In waves: a unix socket refuses connections beyond the server's accept backlog.
+        for (std::size_t first = 0; first < all.size(); first += 50) {
+            const std::size_t last = std::min(all.size(), first + 50);
+            for (std::size_t i = first; i < last; ++i)
+                all[i]->Connect(SettingsFor(*redis));
+            Pump(all, [&] {
+                for (std::size_t i = first; i < last; ++i)
+                    if (all[i]->GetState() == RoomsClient::State::Connecting)
+                        return false;
+                return true;
+            }, std::chrono::seconds(30));
+        }
         const bool paired = Pump(
             all,
             [&] {
@@ -149,7 +164,13 @@ void BM_ThousandClientsPair(benchmark::State& state) {
         for (const auto& [name, actors] : rooms)
             twice = twice || actors.size() != 2;
         if (!paired || twice || rooms.size() != n / 2) {
-            state.SkipWithError("some clients were left unpaired or paired twice");
+            int disconnected = 0;
+            for (RoomsClient* c : all)
+                disconnected += c->GetState() == RoomsClient::State::Disconnected ? 1 : 0;
+            const std::string why = "some clients were left unpaired or paired twice (" + std::to_string(rooms.size()) +
+                                    " rooms, " + std::to_string(disconnected) + " disconnected:" +
+                                    [&] { std::string t; for (auto& [k, v] : causes) t += " " + k + "=" + std::to_string(v); return t; }() + ")";
+            state.SkipWithError(why.c_str());
             return;
         }
         clients.clear();

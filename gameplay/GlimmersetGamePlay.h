@@ -83,6 +83,12 @@ public:
     /// stars, completion sequence). Either may be null: a play field without a HUD shows
     /// nothing and closes no run by itself.
     void SetSceneControllers(MainGameSceneManager* sceneController, UIMainGameController* uiController);
+    /// The scene manager while it lives, else null.
+    MainGameSceneManager* SceneController() const {
+        return m_sceneControllerAlive.IsAlive() ? m_sceneController : nullptr;
+    }
+    /// The start tile of the play field, or null.
+    NoteStart* StartTile() const { return m_noteStart; }
     engine::ObjectPool& Pool() { return m_pool; }
 
     /// Points for a press at world height `posY` with the screen's bottom edge at `bottomY`:

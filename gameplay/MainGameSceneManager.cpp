@@ -12,6 +12,8 @@
 #include "gameplay/GlimmersetGamePlay.h"
 #include "gameplay/LevelLoader.h"
 #include "gameplay/UIMainGameController.h"
+#include "gameplay/UIPopUpContinue.h"
+#include "gameplay/UIPopupMaingameTutorial.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/PlayerPrefs.h"
@@ -56,8 +58,12 @@ void MainGameSceneManager::Start() {
         return;
     GlimmersetGamePlay::IsTutorialFirstGame = true;
     engine::PlayerPrefs::SetInt(CVPlayerPrefsDefine::FIRST_TIME_PLAY_GAME, 1);
-    if (OpenTutorialPopup() == nullptr)
+    if (engine::GameObject* tip = OpenTutorialPopup()) {
+        if (auto* tutorial = tip->GetComponent<UIPopupMaingameTutorial>())
+            tutorial->Setup(m_gameController);
+    } else {
         engine::Log::Warning(TAG, "the tutorial popup '" + uiPopUpTip + "' cannot be opened");
+    }
     if (m_uiController != nullptr)
         m_uiController->OffStatusBar(false);
 }
@@ -87,9 +93,11 @@ void MainGameSceneManager::OnGameOver(const EventParam& /*sender*/) {
         return;
     }
     if (GlimmersetGamePlay::IsTutorialFirstGame) {
-        if (OpenTutorialPopup() != nullptr) {
+        if (engine::GameObject* tip = OpenTutorialPopup()) {
             // The tutorial never ends a run: the next tap resumes it.
             m_gameController->CurrentGameStage = GameStage::Continue;
+            if (auto* tutorial = tip->GetComponent<UIPopupMaingameTutorial>())
+                tutorial->NextTutorial();
             return;
         }
         // Without the popup the player would face a stopped board with nothing to say why.
@@ -115,7 +123,10 @@ void MainGameSceneManager::CreatePopUpContinue() {
         engine::Log::Warning(TAG,
                              "the continue popup '" + uiPopUpContinue + "' cannot be opened; ending the run");
         EndGame();
+        return;
     }
+    if (auto* offer = popup->GetComponent<UIPopUpContinue>())
+        offer->Setup(m_gameController);
 }
 
 int MainGameSceneManager::SongEndPercent(int tilesConsumed, int tileCount) {

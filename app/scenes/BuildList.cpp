@@ -7,6 +7,7 @@
 #include "framework/templates/LoadingScene.h"
 #include "framework/templates/PopupLayer.h"
 #include "gameplay/TQ_ResultController.h"
+#include "gameplay/UIPopUpContinue.h"
 #include "gameplay/templates/MainGameScene.h"
 #include "gameplay/templates/ResultScene.h"
 #include "home/templates/HomeScene.h"
@@ -19,6 +20,7 @@
 void RegisterBuildList(const DeploymentSettings& settings, engine::SdlRenderer* renderer) {
     RegisterFrameworkTemplates();
     RegisterLeaderboardTemplates();
+    RegisterPlayPopupTemplates();
     RegisterMonetizationTemplates();
     PhotonPvP::RegisterBattleTemplates();
     CVGameConfigSceneData gameConfig = settings.GameConfig;

@@ -12,6 +12,7 @@
 #include "gameplay/NoteSimple.h"
 #include "gameplay/NoteStart.h"
 #include "gameplay/TQ_ResultController.h"
+#include "gameplay/UIPopupMaingameTutorial.h"
 #include "platform/runtime/Camera.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Input.h"
@@ -60,6 +61,12 @@ void HeadlessDemo::Update() {
         case SceneID::MainGame:
             if (m_framesInScene == PLAY_FRAMES)
                 Shoot("play");
+            // A first game opens with the tutorial's hand on the start tile.
+            if (m_framesInScene == SETTLE_FRAMES - 1) {
+                auto* tutorial = engine::FindObjectOfType<UIPopupMaingameTutorial>();
+                if (tutorial != nullptr && tutorial->gameObject()->activeInHierarchy())
+                    Shoot("tutorial");
+            }
             if (!m_tapped && m_framesInScene >= SETTLE_FRAMES)
                 TapStartTile();
             if (m_tapped)

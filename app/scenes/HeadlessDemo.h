@@ -19,7 +19,7 @@ class NoteSimple;
 /// the window's mouse and touch events take. It leaves the result screen for home and ends
 /// the run once home has been shown for a moment (a launch that starts at home ends there
 /// too). On the way it asks for a named screenshot of each stage: "loading", "play",
-/// "result" and "home".
+/// "result" and "home", and "tutorial" when a first game opens with the tutorial popup.
 class HeadlessDemo : public engine::Component {
 public:
     /// Frames each stage is shown before its screenshot.

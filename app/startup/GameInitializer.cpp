@@ -6,10 +6,12 @@
 #include "framework/CVPlayerPrefsDefine.h"
 #include "framework/SceneID.h"
 #include "framework/services/Services.h"
+#include "monetization/AdsManager.h"
 #include "platform/runtime/AsyncOperation.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/PlayerPrefs.h"
 #include "platform/runtime/SceneManager.h"
+#include "platform/sdk/ads/AdsStandIn.h"
 #include "platform/ui/Tween.h"
 #include "profile/GameManager.h"
 #include "profile/ProfileManager.h"
@@ -33,6 +35,11 @@ void GameInitializer::AddLoadingPercent(float percent) {
 
 void GameInitializer::Start() {
     UpdateLoadingPercent(0.15f);
+    // The ads facade serves the run unless another ads service was installed (tests).
+    if (!services::IsInstalled<services::IAds>()) {
+        engine::sdk::ads::AdsStandIn::Install();
+        AdsManager::InstallAsService();
+    }
     if (GameManager* gm = GameManager::Instance())
         gm->InitializeBasic();
     if (ProfileManager* profile = ProfileManager::Instance())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,8 @@ public:
     virtual bool IsInitSDKSuccess() const { return true; }
     /// False while ads are removed for the player or skipped by the debug option.
     virtual bool IsAdsAvailable() const { return false; }
+    /// The platform reports no internet reachability.
+    virtual bool IsNetworkNotAvailable() const { return false; }
 
     virtual bool IsInterstitialAdsLoaded() const { return false; }
     /// The interstitial timing rule.
@@ -50,6 +53,10 @@ public:
                                    std::function<void()> /*viewAdsFailure*/, std::string_view /*placement*/,
                                    bool /*showAdsNotAvailable*/) {}
 
+    /// A banner may show: ads not removed for the player and a banner position set.
+    virtual bool IsBannerAvailable() const { return false; }
+    /// The banner's height in screen pixels (0 without a banner).
+    virtual int32_t GetBannerHeight() const { return 0; }
     virtual void ShowBanner() {}
     virtual void HideBanner() {}
     virtual void DestroyBannerCollapsible() {}

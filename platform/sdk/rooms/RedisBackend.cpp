@@ -4,7 +4,9 @@
 #include <signal.h>
 #include <sys/socket.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <random>
 
 #include <hiredis/hiredis.h>
@@ -104,43 +106,54 @@ void RedisBackend::Connect(const ConnectSettings& settings) {
     if (!RoomRules::IsValidVersion(settings.appVersion))
         return Fail(DisconnectCause::ExceptionOnConnect, "the app version is not a valid name");
     const std::string& address = settings.address;
-    auto open = [&]() -> redisContext* {
-        if (address.rfind("unix:", 0) == 0)
-            return redisConnectUnixNonBlock(address.substr(5).c_str());
-        if (address.rfind("redis://", 0) == 0) {
-            std::string rest = address.substr(8);
-            if (const auto slash = rest.find('/'); slash != std::string::npos)
-                rest.resize(slash);
-            int port = 6379;
-            const auto colon = rest.rfind(':');
-            std::string host = rest;
-            if (colon != std::string::npos) {
-                host = rest.substr(0, colon);
-                try {
-                    port = std::stoi(rest.substr(colon + 1));
-                } catch (const std::exception&) {
-                    return nullptr;
-                }
-            }
-            if (host.empty() || port <= 0 || port > 65535)
-                return nullptr;
-            return redisConnectNonBlock(host.c_str(), port);
-        }
-        return nullptr;
-    };
     if (address.rfind("unix:", 0) != 0 && address.rfind("redis://", 0) != 0) {
         Log::Warning(TAG, "the rooms address is neither redis://host:port nor unix:/path");
         Report({BackendEvent::Kind::Disconnected, DisconnectCause::InvalidAddress, {}, {}, "bad address", 0});
         m_phase = Phase::Closed;
         return;
     }
-    m_cmd.context = open();
-    m_sub.context = open();
-    if (m_cmd.context == nullptr || m_sub.context == nullptr || m_cmd.context->err != 0 || m_sub.context->err != 0) {
-        const std::string why = m_cmd.context != nullptr && m_cmd.context->err != 0 ? m_cmd.context->errstr
-                                : m_sub.context != nullptr && m_sub.context->err != 0 ? m_sub.context->errstr
-                                                                                      : "address unusable";
-        Fail(DisconnectCause::ExceptionOnConnect, why);
+    Open();
+}
+
+void RedisBackend::Open() {
+    const std::string& address = m_settings.address;
+    auto open = [&]() -> redisContext* {
+        if (address.rfind("unix:", 0) == 0)
+            return redisConnectUnixNonBlock(address.substr(5).c_str());
+        std::string rest = address.substr(8);
+        if (const auto slash = rest.find('/'); slash != std::string::npos)
+            rest.resize(slash);
+        int port = 6379;
+        const auto colon = rest.rfind(':');
+        std::string host = rest;
+        if (colon != std::string::npos) {
+            host = rest.substr(0, colon);
+            try {
+                port = std::stoi(rest.substr(colon + 1));
+            } catch (const std::exception&) {
+                return nullptr;
+            }
+        }
+        if (host.empty() || port <= 0 || port > 65535)
+            return nullptr;
+        return redisConnectNonBlock(host.c_str(), port);
+    };
+    for (Connection* c : {&m_cmd, &m_sub}) {
+        if (c->context != nullptr)
+            continue;
+        c->context = open();
+        if (c->context == nullptr)
+            return Fail(DisconnectCause::ExceptionOnConnect, "address unusable");
+        if (c->context->err != 0) {
+            // A local server whose accept queue is full says "try again": that is a busy
+            // server, not a refusal, so the connection is tried again until the deadline.
+            const bool busy = std::string_view(c->context->errstr) == std::strerror(EAGAIN);
+            const std::string why = c->context->errstr;
+            redisFree(c->context);
+            c->context = nullptr;
+            if (!busy)
+                return Fail(DisconnectCause::ExceptionOnConnect, why);
+        }
     }
 }
 
@@ -349,7 +362,12 @@ bool RedisBackend::Read(Connection& c, std::vector<redisReply*>& replies) {
 
 std::vector<BackendEvent> RedisBackend::Poll() {
     const Clock::time_point now = Clock::now();
-    if (m_phase == Phase::Connecting) {
+    if (m_phase == Phase::Connecting && (m_cmd.context == nullptr || m_sub.context == nullptr))
+        Open();
+    if (m_phase == Phase::Connecting && (m_cmd.context == nullptr || m_sub.context == nullptr)) {
+        if (now > m_connectDeadline)
+            Fail(DisconnectCause::ExceptionOnConnect, "the rooms server stayed busy");
+    } else if (m_phase == Phase::Connecting) {
         if (!CheckConnected(m_cmd) || !CheckConnected(m_sub)) {
             Fail(DisconnectCause::ExceptionOnConnect, "connection refused");
         } else if (m_cmd.ready && m_sub.ready) {

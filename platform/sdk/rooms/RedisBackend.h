@@ -59,6 +59,7 @@ private:
     void SendJoin();
     void SendPick();
     void Subscribe(bool on);
+    void Open();
     void Fail(DisconnectCause cause, std::string why);
     void Close();
     bool Flush(Connection& c);

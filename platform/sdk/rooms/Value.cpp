@@ -149,10 +149,9 @@ std::optional<Value> FromJson(const Json& j, const ValueLimits& limits, int dept
     }
     if (!j.is_object() || j.size() != 1)
         return std::nullopt;
-    // The iterator is kept by name: a binding to the dereferenced items() proxy would outlive it.
-    const auto first = j.begin();
-    const std::string& tag = first.key();
-    const Json& body = first.value();
+    const auto only = j.begin();
+    const std::string& tag = only.key();
+    const Json& body = only.value();
     if (tag == "i") {
         if (const auto i = Int32Of(body))
             return Value(*i);

@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include <hiredis/hiredis.h>
+
 namespace roomstest {
 
 class PrivateRedis {
@@ -41,8 +43,20 @@ public:
             m_pid = 0;
             return;
         }
-        for (int i = 0; i < 500 && !std::filesystem::exists(m_socket); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        // Ready once it answers: the socket file appears before the server listens on it.
+        for (int i = 0; i < 1000 && !m_ready; ++i) {
+            if (redisContext* c = redisConnectUnix(m_socket.c_str())) {
+                if (c->err == 0) {
+                    if (auto* reply = static_cast<redisReply*>(redisCommand(c, "PING"))) {
+                        m_ready = reply->type == REDIS_REPLY_STATUS;
+                        freeReplyObject(reply);
+                    }
+                }
+                redisFree(c);
+            }
+            if (!m_ready)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
     }
     ~PrivateRedis() {
         Kill();
@@ -52,7 +66,7 @@ public:
     PrivateRedis(const PrivateRedis&) = delete;
     PrivateRedis& operator=(const PrivateRedis&) = delete;
 
-    bool Running() const { return m_pid > 0 && std::filesystem::exists(m_socket); }
+    bool Running() const { return m_pid > 0 && m_ready; }
     std::string Address() const { return "unix:" + m_socket; }
     const std::string& Socket() const { return m_socket; }
 
@@ -75,6 +89,7 @@ private:
     std::filesystem::path m_dir;
     std::string m_socket;
     pid_t m_pid = 0;
+    bool m_ready = false;
 };
 
 }  // namespace roomstest

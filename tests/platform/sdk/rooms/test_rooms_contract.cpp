@@ -464,6 +464,23 @@ TEST_P(RedisRooms, AServerThatStopsAnsweringIsAServerTimeout) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
 }
 
+TEST_P(RedisRooms, ScriptsFlushedFromTheServerAreSentAgainInFull) {
+    TestClient& a = Make("a");
+    ConnectAll();
+    ASSERT_TRUE(a->JoinOrCreateRoom("Amateur", {}));
+    ASSERT_TRUE(Joined(a));
+    redisContext* raw = redisConnectUnix(m_redis->Socket().c_str());
+    ASSERT_TRUE(raw != nullptr && raw->err == 0);
+    freeReplyObject(redisCommand(raw, "SCRIPT FLUSH"));
+    ASSERT_TRUE(a->SetLocalPlayerProperties({{"CustomPlayer_IsReady", Value(true)}}));
+    ASSERT_TRUE(Heard(a, "pp 1 CustomPlayer_IsReady"));
+    auto* loaded = static_cast<redisReply*>(redisCommand(raw, "SCRIPT EXISTS %s", RedisScriptSha(RedisScript::SetPlayerProperties).c_str()));
+    ASSERT_TRUE(loaded != nullptr && loaded->type == REDIS_REPLY_ARRAY && loaded->elements == 1);
+    EXPECT_EQ(loaded->element[0]->integer, 1) << "EVAL loads the script under the hash the client uses";
+    freeReplyObject(loaded);
+    redisFree(raw);
+}
+
 TEST_P(RedisRooms, MessagesThatDoNotDecodeAreDroppedWithALogLine) {
     testsupport::LogCapture log;
     TestClient& a = Make("a");
