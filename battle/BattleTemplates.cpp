@@ -1,11 +1,15 @@
 #include "battle/BattleTemplates.h"
 
+#include "battle/templates/ChatTemplates.h"
 #include "battle/templates/LobbyTemplates.h"
+#include "battle/templates/StageTemplates.h"
 
 namespace PhotonPvP {
 
 void RegisterBattleTemplates() {
     RegisterLobbyTemplates();
+    RegisterStageTemplates();
+    RegisterChatTemplates();
 }
 
 }  // namespace PhotonPvP

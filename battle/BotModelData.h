@@ -17,6 +17,9 @@ struct BotModelData {
 
     /// A new bot profile close to the player's (name, points, avatar and frame).
     static BotModelData Create();
+    /// Points close to `profileTotalPoint` (the player's all-mode points): it plus a random
+    /// integer from -25 to 24, never below 0.
+    static int RandomScore(int profileTotalPoint);
 };
 ENGINE_RECORD(BotModelData, NickName, TotalPoint, AvatarID, FrameID, IsWonBot)
 

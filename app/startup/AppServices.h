@@ -5,6 +5,7 @@
 #include "app/services/DesktopDevice.h"
 #include "app/settings/DeploymentSettings.h"
 #include "backend/NakamaManager.h"
+#include "battle/BattleManager.h"
 #include "framework/services/Services.h"
 #include "monetization/AnalyticsServices.h"
 #include "monetization/CVAdsSettings.h"
@@ -22,7 +23,8 @@ public:
           m_gameServerService(m_gameServer),
           m_analytics(settings.Analytics),
           m_rooms(settings.Rooms),
-          m_roomsService(m_rooms) {
+          m_roomsService(m_rooms),
+          m_battleService(m_battle) {
         ConfigureAds(settings.Ads);
     }
     AppServices(const AppServices&) = delete;
@@ -70,4 +72,7 @@ private:
     AnalyticsServices m_analytics;
     AppRooms m_rooms;
     services::ScopedService<services::IRooms> m_roomsService;
+    /// The play scene's battle hooks, served by the live battle screen.
+    PhotonPvP::BattleService m_battle;
+    services::ScopedService<services::IBattle> m_battleService;
 };
