@@ -3,6 +3,7 @@
 #include "battle/templates/ChatTemplates.h"
 #include "battle/templates/LobbyTemplates.h"
 #include "battle/templates/StageTemplates.h"
+#include "battle/templates/TabTemplates.h"
 
 namespace PhotonPvP {
 
@@ -10,6 +11,7 @@ void RegisterBattleTemplates() {
     RegisterLobbyTemplates();
     RegisterStageTemplates();
     RegisterChatTemplates();
+    RegisterTabTemplates();
 }
 
 }  // namespace PhotonPvP
