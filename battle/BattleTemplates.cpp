@@ -5,6 +5,7 @@
 #include "battle/templates/RankingPopup.h"
 #include "battle/templates/ResultScene.h"
 #include "battle/templates/StageTemplates.h"
+#include "battle/templates/TabTemplates.h"
 
 namespace PhotonPvP {
 
@@ -14,6 +15,7 @@ void RegisterBattleTemplates() {
     RegisterResultTemplates();
     RegisterStageTemplates();
     RegisterChatTemplates();
+    RegisterTabTemplates();
 }
 
 }  // namespace PhotonPvP
