@@ -42,14 +42,17 @@ void UIPopUpManager::OnDestroy() {
 engine::GameObject* UIPopUpManager::CreatePopUp(std::string_view resourcesPath, bool keepScale,
                                                 bool isBoardFull) {
     std::string_view name = NameOf(resourcesPath);
-    std::erase_if(m_listPopUp, [](engine::GameObject* o) { return o->IsDestroyed(); });
-    for (auto it = m_listPopUp.begin(); it != m_listPopUp.end(); ++it) {
-        if ((*it)->name() == name) {
-            engine::GameObject* found = *it;
-            m_listPopUp.erase(it);
-            m_listPopUp.insert(m_listPopUp.begin(), found);
-            return found;
-        }
+    Prune();
+    for (std::size_t i = 0; i < m_listPopUp.size(); ++i) {
+        if (m_listPopUp[i]->IsDestroyed() || m_listPopUp[i]->name() != name)
+            continue;
+        engine::GameObject* found = m_listPopUp[i];
+        engine::LifetimeToken alive = m_listAlive[i];
+        m_listPopUp.erase(m_listPopUp.begin() + static_cast<std::ptrdiff_t>(i));
+        m_listAlive.erase(m_listAlive.begin() + static_cast<std::ptrdiff_t>(i));
+        m_listPopUp.insert(m_listPopUp.begin(), found);
+        m_listAlive.insert(m_listAlive.begin(), alive);
+        return found;
     }
     engine::Transform* parent = isBoardFull ? m_tranBoardFull : m_tranParent;
     if (parent == nullptr)
@@ -59,6 +62,7 @@ engine::GameObject* UIPopUpManager::CreatePopUp(std::string_view resourcesPath, 
         return nullptr;  // the template registry logged the missing path
     popup->SetName(std::string(name));
     m_listPopUp.insert(m_listPopUp.begin(), popup);
+    m_listAlive.insert(m_listAlive.begin(), popup->Token());
     popup->transform().localScale = keepScale ? engine::Vector3::one() : m_targetScale;
     return popup;
 }
@@ -121,7 +125,21 @@ void UIPopUpManager::PopUpAppear(engine::GameObject* popUp, PopUpAppearType type
     }
 }
 
+void UIPopUpManager::Prune() const {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < m_listPopUp.size(); ++i) {
+        if (!m_listAlive[i].IsAlive())
+            continue;
+        m_listPopUp[kept] = m_listPopUp[i];
+        m_listAlive[kept] = m_listAlive[i];
+        ++kept;
+    }
+    m_listPopUp.resize(kept);
+    m_listAlive.resize(kept);
+}
+
 void UIPopUpManager::DisablePopUp(engine::GameObject* obj) {
+    Prune();
     if (std::find(m_listPopUp.begin(), m_listPopUp.end(), obj) != m_listPopUp.end())
         obj->SetActive(false);
     if (!IsAnyPopupActive())
@@ -134,11 +152,13 @@ void UIPopUpManager::DisableBlackImage() {
 }
 
 bool UIPopUpManager::IsAnyPopupActive() const {
+    Prune();
     return std::any_of(m_listPopUp.begin(), m_listPopUp.end(),
                        [](engine::GameObject* o) { return !o->IsDestroyed() && o->activeSelf(); });
 }
 
 void UIPopUpManager::CloseNewestPopUp() {
+    Prune();
     for (engine::GameObject* popup : m_listPopUp) {
         if (popup->IsDestroyed() || !popup->activeSelf())
             continue;

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/runtime/Lifetime.h"
+
 #include "framework/PopUpAppearType.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/GameObject.h"
@@ -80,8 +82,11 @@ public:
 
     /// Scale given to popups that do not keep theirs: (h / w) / (1920 / 1080), at most 1.
     float TargetScale() const { return m_targetScaleX; }
-    /// Popups opened in this scene, most recently opened first.
-    const std::vector<engine::GameObject*>& Popups() const { return m_listPopUp; }
+    /// Popups opened in this scene and still alive, most recently opened first.
+    const std::vector<engine::GameObject*>& Popups() const {
+        Prune();
+        return m_listPopUp;
+    }
 
     static constexpr float TARGET_SCREEN_HEIGHT = 1920.0f;
     static constexpr float TARGET_SCREEN_WIDTH = 1080.0f;
@@ -91,7 +96,13 @@ protected:
     void OnDestroy() override;
 
 private:
-    std::vector<engine::GameObject*> m_listPopUp;
+    /// Drops the popups that were destroyed, also those destroyed by others: a destroyed
+    /// object is freed at the end of its frame, so only its token may be asked about it.
+    void Prune() const;
+
+    mutable std::vector<engine::GameObject*> m_listPopUp;
+    /// One per entry of m_listPopUp: whether that popup still lives.
+    mutable std::vector<engine::LifetimeToken> m_listAlive;
     float m_targetScaleX = 1.0f;
     engine::Vector3 m_targetScale = engine::Vector3::one();
 };

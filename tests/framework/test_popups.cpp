@@ -64,6 +64,22 @@ TEST_F(PopUpTest, OpeningATemplateAgainReusesItsPopupOnTopAndRefreshesIt) {
     EXPECT_EQ(a->GetComponent<CountingPopUp>()->views, 2) << "an open popup is not refreshed again";
 }
 
+TEST_F(PopUpTest, APopupDestroyedByOthersIsForgottenAndOpensAfreshNextTime) {
+    engine::GameObject* a = Open("Prefabs/UI_PopUp_A", true);
+    ASSERT_NE(a, nullptr);
+    Open("Prefabs/UI_PopUp_B");
+    // Destroyed outside the manager (a scene's own clean-up, say) and freed at the frame's end.
+    engine::Destroy(a);
+    runtime.Step(2);
+    for (engine::GameObject* popup : manager->Popups())
+        EXPECT_EQ(popup->name(), "UI_PopUp_B") << "only the live popup is listed";
+    engine::GameObject* again = Open("Prefabs/UI_PopUp_A");
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->activeSelf());
+    EXPECT_EQ(manager->Popups().front(), again);
+    EXPECT_EQ(again->GetComponent<CountingPopUp>()->views, 1) << "a new instance, shown once";
+}
+
 TEST_F(PopUpTest, TheBlackBackgroundStaysUntilTheLastPopupCloses) {
     engine::GameObject* a = Open("Prefabs/UI_PopUp_A", true);
     engine::GameObject* b = Open("Prefabs/UI_PopUp_B", true);
