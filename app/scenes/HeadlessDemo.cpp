@@ -18,6 +18,7 @@
 #include "battle/UI_PopUp_PvPNotification.h"
 #include "platform/ui/Graphic.h"
 #include "battle/UI_PopUp_BattleOnline.h"
+#include "battle/UI_PopUp_FirstBattle.h"
 #include "battle/UI_PopUp_Lobby.h"
 #include "framework/GameConfig.h"
 #include "framework/services/Services.h"
@@ -301,7 +302,11 @@ void HeadlessDemo::DriveBattleFromHome() {
         }
         case BattleStep::Lobby: {
             auto* lobby = engine::FindObjectOfType<PhotonPvP::UI_PopUp_Lobby>();
-            if (m_battleStepFrames == LOBBY_FRAMES && lobby != nullptr && lobby->gameObject()->activeInHierarchy())
+            // Shot once an opponent shows in it (a match can close it within a few frames), or
+            // after LOBBY_FRAMES while it waits.
+            const bool opponent = !services::Rooms().PlayerListOthers().empty();
+            if ((opponent || m_battleStepFrames >= LOBBY_FRAMES) && lobby != nullptr &&
+                lobby->gameObject()->activeInHierarchy())
                 Shoot("lobby");
             return;
         }
@@ -321,7 +326,18 @@ void HeadlessDemo::WatchBattleResult() {
     auto* manager = engine::FindObjectOfType<PhotonPvP::BattleResultManager>();
     if (manager == nullptr || manager->Settlements() == 0)
         return;
-    if (++m_settledFrames < RESULT_FRAMES)
+    ++m_settledFrames;
+    // A first battle's result opens with its own popup over the cards; it is shot and closed.
+    auto* first = engine::FindObjectOfType<PhotonPvP::UI_PopUp_FinishFirstBattle>();
+    if (first != nullptr && first->gameObject()->activeInHierarchy()) {
+        if (m_settledFrames >= RESULT_FRAMES) {
+            Shoot("battle_first");
+            first->OnButtonClosePopUp();
+            m_settledFrames = 0;
+        }
+        return;
+    }
+    if (m_settledFrames < RESULT_FRAMES)
         return;
     Shoot("battle_result");
     const PhotonPvP::UIPlayerFinished* local = manager->UILocalPlayer();
@@ -476,11 +492,16 @@ void HeadlessDemo::PlayTiles() {
             break;
         // A battle repeats the song's tiles until a miss: once they have all been played, the
         // demo lets the next one pass.
+        // Against a player the room's master ends its run early, once the battle is shot, so the
+        // two scores differ and the other side meets the already-won notice.
         const bool battleListDone = m_battleStep == BattleStep::Play && GlimmersetGamePlay::CountListTileData > 0 &&
                                     GlimmersetGamePlay::NumTileConsumed >= GlimmersetGamePlay::CountListTileData;
-        if (battleListDone && m_missNote == nullptr) {
+        const bool battleMasterDone = m_battleStep == BattleStep::Play && m_paceBattle &&
+                                      !PhotonPvP::BattleManager::Bot && services::Rooms().IsMasterClient() &&
+                                      m_framesInScene > PLAY_FRAMES;
+        if ((battleListDone || battleMasterDone) && m_missNote == nullptr) {
             m_missNote = note;
-            engine::Log::Info(TAG, "the battle song is played through; letting one tile pass");
+            engine::Log::Info(TAG, "letting one tile of the battle pass");
         }
         if (MissOnce && m_replayed && !m_missed && m_missNote == nullptr && !GlimmersetGamePlay::IsTutorialFirstGame &&
             m_presses - m_pressesAtSceneStart >= MISS_AFTER_PRESSES) {

@@ -44,7 +44,10 @@ class NoteSimple;
 /// score cards) and "battle_result". Over a networked rooms back end the opponent runs in
 /// real time, so from the lobby to the end of the run each frame is held to a sixtieth of a
 /// second of real time; over the in-process hub (the bot battle) the run stays flat out.
-/// Against a player over the network the demo goes on at the result: the room's master sends
+/// A battle repeats its song's tiles until a miss, so the demo lets one tile pass once they
+/// have all been played; against a player over the network the room's master lets one pass
+/// as soon as "battle" is shot (the scores differ, and the other side's run stops with the
+/// already-won notice, whose button the demo presses). At the result the demo goes on: the room's master sends
 /// a chat line (the other prints "battle: the opponent said "<line>"" once its card shows it)
 /// and asks for a re-duel, the other accepts it, and when the re-duel's battle starts both
 /// print "battle: re-duel on song <id>" and end the run. Screenshots "battle_chat" (the
@@ -67,7 +70,8 @@ public:
     static constexpr int CONTINUE_FRAMES = 20;
     /// Presses of the replayed song before the tile that is let pass.
     static constexpr int MISS_AFTER_PRESSES = 15;
-    /// Frames the battle panel and the lobby are shown before they are acted on or shot.
+    /// Frames the battle panel is shown before its play entry is pressed, and the lobby before
+    /// it is shot while no opponent is in it.
     static constexpr int PANEL_FRAMES = 20;
     static constexpr int LOBBY_FRAMES = 20;
     /// Frames after the last step of a stage before the battle demo gives up on it (about 90
