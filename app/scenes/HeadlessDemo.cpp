@@ -280,12 +280,15 @@ void HeadlessDemo::DriveBattleFromHome() {
         }
         case BattleStep::PressPlay: {
             auto* panel = engine::FindObjectOfType<PhotonPvP::UI_PopUp_BattleOnline>();
-            if (panel == nullptr || !panel->gameObject()->activeInHierarchy() || m_battleStepFrames < PANEL_FRAMES)
+            if (panel == nullptr || !panel->gameObject()->activeInHierarchy())
                 return;
-            if (m_lentStars && profile != nullptr) {
+            // The panel has started (and read the stars) by its second frame.
+            if (m_lentStars && profile != nullptr && m_battleStepFrames >= LEND_STAR_FRAMES) {
                 profile->UserData.StarCollected = *m_lentStars;
                 m_lentStars.reset();
             }
+            if (m_battleStepFrames < PANEL_FRAMES)
+                return;
             if (panel->objLocked != nullptr && panel->objLocked->activeSelf()) {
                 FinishBattle("the battle panel is locked");
                 return;

@@ -39,8 +39,8 @@ class NoteSimple;
 /// battle result scene until the match is settled and RESULT_FRAMES more, prints
 /// "battle: <won|lost|draw> <local>-<opponent> vs <bot|player|nobody> points <n>" and ends
 /// the run. The panel's lock reads the collected stars as it opens: a profile with too few has
-/// the threshold lent to it until the play entry is pressed (the same frames; nothing saves
-/// in between), as the leaderboard stage does. Screenshots: "lobby", "battle" (mid-play, both
+/// the threshold lent to it for the LEND_STAR_FRAMES in which the panel opens (and reads
+/// them), as the leaderboard stage does for its popup. Screenshots: "lobby", "battle" (mid-play, both
 /// score cards) and "battle_result". Over a networked rooms back end the opponent runs in
 /// real time, so from the lobby to the end of the run each frame is held to a sixtieth of a
 /// second of real time; over the in-process hub (the bot battle) the run stays flat out.
@@ -74,6 +74,8 @@ public:
     /// it is shot while no opponent is in it.
     static constexpr int PANEL_FRAMES = 20;
     static constexpr int LOBBY_FRAMES = 20;
+    /// Frames the stars are lent for while the battle panel opens.
+    static constexpr int LEND_STAR_FRAMES = 2;
     /// Frames after the last step of a stage before the battle demo gives up on it (about 90
     /// s of game time: longer than the lobby countdown and the result screen's waits).
     static constexpr int BATTLE_STEP_FRAMES = 5400;
