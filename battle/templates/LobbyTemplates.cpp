@@ -87,13 +87,13 @@ engine::GameObject* BuildNotification(engine::Transform* parent) {
     notice->txtMsg = Label(&panel->transform(), "Message", {0, 40}, {800, 320}, "", 40, SOFT_WHITE);
     notice->txtMsg->overflow = engine::TextOverflow::Wrap;
     notice->iconReduel = ui::Rect(&panel->transform(), "IconReduel", {-300, 280}, {90, 90});
-    ui::AddImage(notice->iconReduel, "Sprites/UI/icon_reduel");
+    ui::AddImage(notice->iconReduel, "Sprites/Icons/icon_reduel");
     notice->iconReduel->SetActive(false);
     notice->btnConfirm = ui::MakeButton(&panel->transform(), "ButtonConfirm", {0, -260}, {420, 130},
                                         notice->sprGreen, "", [notice] { notice->OnButtonConfirm(); });
     notice->txtButton = Label(&notice->btnConfirm->transform(), "Label", {0, 0}, {400, 110}, "OK", 48);
     notice->btnPanelClose = ui::MakeButton(&panel->transform(), "ButtonClose", {390, 320}, {100, 100},
-                                           "Sprites/UI/button_close", "", [notice] { notice->OnButtonClose(); });
+                                           "Sprites/Icons/icon_close", "", [notice] { notice->OnButtonClose(); });
     return root;
 }
 

@@ -90,7 +90,7 @@ BattleResultManager* BuildBattleResultScene() {
 
     manager->txtSongName = Label(ui::Rect(t, "SongName", {0, 800}, {1000, 90}), "", 52, SOFT_WHITE);
     manager->titleResult = Decor(ui::Rect(t, "Title", {0, 640}, {700, 180}), "Sprites/UI/badge_daily");
-    manager->titleLose = "Sprites/UI/badge_hard";
+    manager->titleLose = "Sprites/UI/title_lose";
     manager->uiLocalPlayer = BuildPlayerFinished(t, -250.0f);
     manager->uiOtherPlayer = BuildPlayerFinished(t, 250.0f);
     manager->m_otherPlayerLoaderAnime = ui::Rect(t, "OtherLoader", {250, 120}, {160, 160});

@@ -84,7 +84,7 @@ engine::GameObject* BuildBattleRule(engine::Transform* parent) {
                                40, SOFT_WHITE);
     body->overflow = engine::TextOverflow::Wrap;
     rule->m_btnClosePopUp = ui::MakeButton(&panel->transform(), "ButtonClose", {340, 440}, {100, 100},
-                                           "Sprites/UI/button_close", "");
+                                           "Sprites/Icons/icon_close", "");
     return root;
 }
 
@@ -114,7 +114,7 @@ engine::GameObject* BuildSelectBattleMode(engine::Transform* parent) {
     select->txtRequire = Label(&select->boxRequire->transform(), "Require", {0, 0}, {800, 120}, "", 36);
     select->txtRequire->overflow = engine::TextOverflow::Wrap;
     select->boxRequire->SetActive(false);
-    ui::MakeButton(&panel->transform(), "ButtonClose", {390, 500}, {100, 100}, "Sprites/UI/button_close", "",
+    ui::MakeButton(&panel->transform(), "ButtonClose", {390, 500}, {100, 100}, "Sprites/Icons/icon_close", "",
                    [select] { select->OnButtonClose(); });
     return root;
 }

@@ -227,6 +227,20 @@ void Icons() {
         return std::min({Segment(x, y, 26, 48, 70, 48, 7), Segment(x, y, 26, 48, 48, 26, 7),
                          Segment(x, y, 26, 48, 48, 70, 7)});
     });
+    // A loading spinner: three quarters of a ring with a rounded end.
+    icon("UI/loading", [](float x, float y) {
+        const float ring = std::abs(Circle(x, y, 48, 48, 34)) - 6;
+        const bool gap = x > 48 && y < 48;
+        return gap ? std::max(ring, Circle(x, y, 82, 48, 6)) : ring;
+    });
+    // The re-duel mark: a ring arrow turning back on itself.
+    icon("Icons/icon_reduel", [](float x, float y) {
+        float ring = std::abs(Circle(x, y, 48, 50, 28)) - 6;
+        if (x > 48 && y < 50)
+            ring = std::max(ring, 1.0f);
+        const float head = std::min({Segment(x, y, 48, 22, 62, 10, 6), Segment(x, y, 48, 22, 62, 34, 6)});
+        return std::min(ring, head);
+    });
     icon("Icons/icon_lock", [](float x, float y) {
         float body = RoundedRect(x, y, 22, 44, 74, 82, 8);
         float shackle = std::abs(Circle(x, y, 48, 42, 16)) - 5;
@@ -563,6 +577,11 @@ void CellIcons() {
         Label(r, m.label, 46, Hex(0xFFFFFF), 48);
         Save(r, std::string("UI/") + m.name);
     }
+    // The title pill of a lost battle (the won one is the daily badge's).
+    Raster lose(200, 56);
+    lose.Fill([](float x, float y) { return RoundedRect(x, y, 1, 1, 199, 55, 27); },
+              Vertical(Hex(0x8A8FA8), Hex(0x4A4E63), 56));
+    Save(lose, "UI/title_lose");
     Raster daily(200, 56);
     daily.Fill([](float x, float y) { return RoundedRect(x, y, 1, 1, 199, 55, 27); },
                Vertical(Hex(0xFFB347), Hex(0xE0306F), 56));
