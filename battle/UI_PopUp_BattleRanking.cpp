@@ -11,10 +11,8 @@
 #include "framework/services/Services.h"
 #include "home/UIPopUpLeaderboard.h"
 #include "home/UIPopUpLeaderboardUser.h"
-#include "platform/runtime/DateTime.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Log.h"
-#include "platform/runtime/PlayerPrefs.h"
 #include "platform/runtime/Record.h"
 #include "platform/storage/SaveFileStore.h"
 #include "platform/ui/Button.h"
@@ -85,10 +83,7 @@ void UI_PopUp_BattleRanking::UpdateView() {
 }
 
 void UI_PopUp_BattleRanking::ShowList(bool shown) {
-    if (m_content != nullptr)
-        m_content->SetActive(shown);
-    if (m_loading != nullptr)
-        m_loading->SetActive(!shown);
+    UIPopUpLeaderboard::ShowList(m_content, m_loading, shown);
 }
 
 void UI_PopUp_BattleRanking::InitTopPlayerView() {
@@ -104,11 +99,7 @@ void UI_PopUp_BattleRanking::OnLoadDataFailed() {
     const ProfileManager* profile = ProfileManager::Instance();
     if (m_slotMine == nullptr || profile == nullptr)
         return;
-    UserLeaderboardData record = profile->Nakama_GetCurrentData();
-    record.username = engine::PlayerPrefs::GetString(UIPopUpLeaderboard::PREF_USERNAME);
-    record.displayName = engine::PlayerPrefs::GetString(UIPopUpLeaderboard::PREF_DISPLAY_NAME);
-    record.countryCode = engine::PlayerPrefs::GetString(UIPopUpLeaderboard::PREF_COUNTRY_CODE);
-    m_slotMine->SetData(record, true, false);
+    m_slotMine->SetData(UIPopUpLeaderboard::OwnRecord(*profile), true, false);
 }
 
 // Tabs.
@@ -166,9 +157,7 @@ void UI_PopUp_BattleRanking::GetCachedData() {
         FetchLatestDataAndUpdateView().Forget();
         return;
     }
-    const int64_t now = engine::DateTime::Now().ToUnixSeconds();
-    // A page from the future means the clock was set back: it is as stale as it can be.
-    const bool stale = *newest > now || static_cast<float>(now - *oldest) >= m_refreshRate;
+    const bool stale = UIPopUpLeaderboard::IsStale(*oldest, *newest, m_refreshRate);
     // Sorted and saved before the refresh starts, so that a refresh answered at once is not
     // overwritten by the older pages.
     SortCachedData(stale);
@@ -202,11 +191,8 @@ engine::Task<void> UI_PopUp_BattleRanking::FetchLatestDataAndUpdateView() {
         co_return;
     }
     const engine::LifetimeToken alive{std::weak_ptr<void>(m_life)};
-    engine::CancellationSource timeout;
-    timeout.CancelAfter(FETCH_TIMEOUT_SECONDS);
-    const engine::CancellationSource linked =
-        engine::CancellationSource::CreateLinked({timeout.Token(), m_cancellationTokenSource.Token()});
-    Pages pages = co_await FetchAll(linked.Token());
+    const UIPopUpLeaderboard::LimitedFetch limit(m_cancellationTokenSource.Token());
+    Pages pages = co_await FetchAll(limit.linked.Token());
     if (!alive.IsAlive())
         co_return;
     if (pages.size() < MODES.size())
@@ -258,31 +244,9 @@ void UI_PopUp_BattleRanking::UpdateData(BattleMode battleMode) {
     if (!m_isInited || found == m_dictLeaderboard.end())
         return;
     LeaderboardData& page = found->second;
-    const ProfileManager* profile = ProfileManager::Instance();
-    const auto patch = [&](UserLeaderboardData& row) {
-        if (profile != nullptr) {
-            row.avatarID = profile->UserData.AvatarID;
-            row.frameID = profile->UserData.FrameID;
-            row.isVIP = profile->IsVIP();
-        }
-        row.username = engine::PlayerPrefs::GetString(UIPopUpLeaderboard::PREF_USERNAME);
-        row.displayName = engine::PlayerPrefs::GetString(UIPopUpLeaderboard::PREF_DISPLAY_NAME);
-    };
-    UserLeaderboardData& me = page.currentUser;
-    patch(me);
-    for (UserLeaderboardData& row : page.players) {
-        if (!me.userID.empty() && row.userID == me.userID) {
-            patch(row);
-            break;
-        }
-    }
+    UIPopUpLeaderboard::PatchOwnRows(page);
     m_leaderboardData = page;
-    if (m_slotMine != nullptr)
-        m_slotMine->SetData(me, true, true);
-    if (m_scrollView != nullptr) {
-        m_scrollView->ReloadData();
-        m_scrollView->ScrollToIndex(0);
-    }
+    UIPopUpLeaderboard::ShowPage(m_slotMine, m_scrollView, page.currentUser);
 }
 
 int UI_PopUp_BattleRanking::GetItemCount() {
@@ -298,11 +262,7 @@ std::string UI_PopUp_BattleRanking::GetCellTemplate(int) {
 }
 
 void UI_PopUp_BattleRanking::SetCellData(engine::GameObject* cell, int index) {
-    if (cell == nullptr || !m_leaderboardData || index < 0 ||
-        index >= static_cast<int>(m_leaderboardData->players.size()))
-        return;
-    if (auto* row = cell->GetComponent<UIPopUpLeaderboardUser>())
-        row->SetData(m_leaderboardData->players[static_cast<size_t>(index)], false, false);
+    UIPopUpLeaderboard::SetRowCell(cell, ShownPage(), index);
 }
 
 }  // namespace PhotonPvP

@@ -112,6 +112,71 @@ void UIPopUpLeaderboard::SortPage(LeaderboardData& page, int starCollected, bool
     }
 }
 
+bool UIPopUpLeaderboard::IsStale(int64_t oldest, int64_t newest, float refreshRate) {
+    const int64_t now = engine::DateTime::Now().ToUnixSeconds();
+    return newest > now || static_cast<float>(now - oldest) >= refreshRate;
+}
+
+// What both this popup and the battle ranking show.
+
+UIPopUpLeaderboard::LimitedFetch::LimitedFetch(engine::CancellationToken owner) {
+    timeout.CancelAfter(FETCH_TIMEOUT_SECONDS);
+    linked = engine::CancellationSource::CreateLinked({timeout.Token(), owner});
+}
+
+UserLeaderboardData UIPopUpLeaderboard::OwnRecord(const ProfileManager& profile) {
+    UserLeaderboardData record = profile.Nakama_GetCurrentData();
+    record.username = engine::PlayerPrefs::GetString(PREF_USERNAME);
+    record.displayName = engine::PlayerPrefs::GetString(PREF_DISPLAY_NAME);
+    record.countryCode = engine::PlayerPrefs::GetString(PREF_COUNTRY_CODE);
+    return record;
+}
+
+void UIPopUpLeaderboard::PatchOwnRows(LeaderboardData& page) {
+    const ProfileManager* profile = ProfileManager::Instance();
+    const auto patch = [&](UserLeaderboardData& row) {
+        if (profile != nullptr) {
+            row.avatarID = profile->UserData.AvatarID;
+            row.frameID = profile->UserData.FrameID;
+            row.isVIP = profile->IsVIP();
+        }
+        row.username = engine::PlayerPrefs::GetString(PREF_USERNAME);
+        row.displayName = engine::PlayerPrefs::GetString(PREF_DISPLAY_NAME);
+    };
+    UserLeaderboardData& me = page.currentUser;
+    patch(me);
+    for (UserLeaderboardData& row : page.players) {
+        if (!me.userID.empty() && row.userID == me.userID) {
+            patch(row);
+            break;
+        }
+    }
+}
+
+void UIPopUpLeaderboard::ShowPage(UIPopUpLeaderboardUser* slotMine, engine::RecyclingListView* list,
+                                  const UserLeaderboardData& me) {
+    if (slotMine != nullptr)
+        slotMine->SetData(me, true, true);
+    if (list != nullptr) {
+        list->ReloadData();
+        list->ScrollToIndex(0);
+    }
+}
+
+void UIPopUpLeaderboard::SetRowCell(engine::GameObject* cell, const LeaderboardData* page, int index) {
+    if (cell == nullptr || page == nullptr || index < 0 || index >= static_cast<int>(page->players.size()))
+        return;
+    if (auto* row = cell->GetComponent<UIPopUpLeaderboardUser>())
+        row->SetData(page->players[static_cast<size_t>(index)], false, false);
+}
+
+void UIPopUpLeaderboard::ShowList(engine::GameObject* content, engine::GameObject* loading, bool shown) {
+    if (content != nullptr)
+        content->SetActive(shown);
+    if (loading != nullptr)
+        loading->SetActive(!shown);
+}
+
 // Lifecycle and the gate.
 
 void UIPopUpLeaderboard::Awake() {
@@ -149,10 +214,7 @@ void UIPopUpLeaderboard::UpdateView() {
 }
 
 void UIPopUpLeaderboard::ShowList(bool shown) {
-    if (m_content != nullptr)
-        m_content->SetActive(shown);
-    if (m_loading != nullptr)
-        m_loading->SetActive(!shown);
+    ShowList(m_content, m_loading, shown);
 }
 
 void UIPopUpLeaderboard::InitTopPlayerView() {
@@ -169,10 +231,7 @@ void UIPopUpLeaderboard::OnLoadDataFailed() {
     m_isInitTopPlayerCompleted = false;
     if (m_slotMine == nullptr)
         return;
-    UserLeaderboardData record = ProfileManager::Instance()->Nakama_GetCurrentData();
-    record.username = engine::PlayerPrefs::GetString(PREF_USERNAME);
-    record.displayName = engine::PlayerPrefs::GetString(PREF_DISPLAY_NAME);
-    record.countryCode = engine::PlayerPrefs::GetString(PREF_COUNTRY_CODE);
+    UserLeaderboardData record = OwnRecord(*ProfileManager::Instance());
     record.rank = 0;
     m_slotMine->SetData(record, true, false);
 }
@@ -194,11 +253,8 @@ void UIPopUpLeaderboard::GetCachedData() {
         FetchLatestDataAndUpdateView().Forget();
         return;
     }
-    const int64_t now = engine::DateTime::Now().ToUnixSeconds();
-    const int64_t oldest = std::min(global->fetchedTime, local->fetchedTime);
-    const int64_t newest = std::max(global->fetchedTime, local->fetchedTime);
-    // A page from the future means the clock was set back: it is as stale as it can be.
-    const bool stale = newest > now || static_cast<float>(now - oldest) >= m_refreshRate;
+    const bool stale = IsStale(std::min(global->fetchedTime, local->fetchedTime),
+                               std::max(global->fetchedTime, local->fetchedTime), m_refreshRate);
     m_leaderboardDataGlobal = std::move(global);
     m_leaderboardDataLocal = std::move(local);
     // Sorted and saved before the refresh starts, so that a refresh answered at once is not
@@ -234,11 +290,8 @@ engine::Task<void> UIPopUpLeaderboard::FetchLatestDataAndUpdateView() {
         co_return;
     }
     const engine::LifetimeToken alive{std::weak_ptr<void>(m_life)};
-    engine::CancellationSource timeout;
-    timeout.CancelAfter(FETCH_TIMEOUT_SECONDS);
-    const engine::CancellationSource linked =
-        engine::CancellationSource::CreateLinked({timeout.Token(), m_cancellationTokenSource.Token()});
-    Pages pages = co_await FetchBoth(linked.Token(), ProfileManager::Instance()->Level());
+    const LimitedFetch limit(m_cancellationTokenSource.Token());
+    Pages pages = co_await FetchBoth(limit.linked.Token(), ProfileManager::Instance()->Level());
     // Nothing of the popup is touched once it is gone.
     if (!alive.IsAlive())
         co_return;
@@ -250,7 +303,7 @@ engine::Task<void> UIPopUpLeaderboard::FetchLatestDataAndUpdateView() {
         UpdateData(LeaderboardTab::Global, true);
         ShowList(true);
     } else {
-        if (linked.IsCancellationRequested())
+        if (limit.linked.IsCancellationRequested())
             engine::Log::Info(LOG_TAG, "the leaderboard fetch ran out of time");
         OnLoadDataFailed();
     }
@@ -350,28 +403,8 @@ void UIPopUpLeaderboard::UpdateData(LeaderboardTab tab, bool forceUpdate) {
     std::optional<LeaderboardData>& page = PageOf(tab);
     if (!m_isInitTopPlayerCompleted || !page)
         return;
-    const ProfileManager* profile = ProfileManager::Instance();
-    const auto patch = [&](UserLeaderboardData& row) {
-        row.avatarID = profile->UserData.AvatarID;
-        row.frameID = profile->UserData.FrameID;
-        row.username = engine::PlayerPrefs::GetString(PREF_USERNAME);
-        row.displayName = engine::PlayerPrefs::GetString(PREF_DISPLAY_NAME);
-        row.isVIP = profile->IsVIP();
-    };
-    UserLeaderboardData& me = page->currentUser;
-    patch(me);
-    for (UserLeaderboardData& row : page->players) {
-        if (!me.userID.empty() && row.userID == me.userID) {
-            patch(row);
-            break;
-        }
-    }
-    if (m_slotMine != nullptr)
-        m_slotMine->SetData(me, true, true);
-    if (m_scrollView != nullptr) {
-        m_scrollView->ReloadData();
-        m_scrollView->ScrollToIndex(0);
-    }
+    PatchOwnRows(*page);
+    ShowPage(m_slotMine, m_scrollView, page->currentUser);
 }
 
 int UIPopUpLeaderboard::GetItemCount() {
@@ -388,9 +421,5 @@ std::string UIPopUpLeaderboard::GetCellTemplate(int) {
 }
 
 void UIPopUpLeaderboard::SetCellData(engine::GameObject* cell, int index) {
-    const LeaderboardData* page = CurrentPage();
-    if (cell == nullptr || page == nullptr || index < 0 || index >= static_cast<int>(page->players.size()))
-        return;
-    if (auto* row = cell->GetComponent<UIPopUpLeaderboardUser>())
-        row->SetData(page->players[static_cast<size_t>(index)], false, false);
+    SetRowCell(cell, CurrentPage(), index);
 }

@@ -18,6 +18,7 @@
 namespace engine {
 class GameObject;
 }  // namespace engine
+class ProfileManager;
 class UIButtonView;
 class UIPopUpLeaderboardUser;
 
@@ -103,6 +104,30 @@ public:
     /// The text stored in a cache file; none when it is missing, unreadable (with a warning)
     /// or empty.
     static std::optional<std::string> LoadCacheText(std::string_view file);
+    /// Cached pages fetched between `oldest` and `newest` want a refresh: the oldest is
+    /// `refreshRate` seconds old, or one is from the future (the clock was set back).
+    static bool IsStale(int64_t oldest, int64_t newest, float refreshRate);
+
+    /// The cancellation of a fetch shown on screen: after FETCH_TIMEOUT_SECONDS of real time
+    /// or when `owner` is cancelled.
+    struct LimitedFetch {
+        explicit LimitedFetch(engine::CancellationToken owner);
+        engine::CancellationSource timeout;
+        engine::CancellationSource linked;
+    };
+
+    /// The own row from the profile, with the game-server client's cached names.
+    static UserLeaderboardData OwnRecord(const ProfileManager& profile);
+    /// The own row of `page` and its row in the list take the profile's avatar, frame and VIP
+    /// state and the client's cached names.
+    static void PatchOwnRows(LeaderboardData& page);
+    /// Shows `me` in the own slot and the list from its first row.
+    static void ShowPage(UIPopUpLeaderboardUser* slotMine, engine::RecyclingListView* list,
+                         const UserLeaderboardData& me);
+    /// Fills a list cell with row `index` of `page`; nothing for a row outside the page.
+    static void SetRowCell(engine::GameObject* cell, const LeaderboardData* page, int index);
+    /// Shows the list (`shown`) or the loading line in its place.
+    static void ShowList(engine::GameObject* content, engine::GameObject* loading, bool shown);
 
     bool IsInitTopPlayerCompleted() const { return m_isInitTopPlayerCompleted; }
     LeaderboardTab CurrentTab() const { return m_currentTab; }

@@ -6,12 +6,15 @@
 #include "battle/EmojiView.h"
 #include "battle/UIPlayerScore.h"
 #include "framework/GameDataFilePath.h"
+#include "home/templates/TemplateParts.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Templates.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/UIFactory.h"
 
 namespace ui = engine::ui;
+using templates::Decor;
+using templates::Label;
 
 namespace PhotonPvP {
 
@@ -19,20 +22,6 @@ namespace {
 
 constexpr engine::Color CARD{0.10f, 0.09f, 0.22f, 0.85f};
 constexpr engine::Color GOLD{1.0f, 0.84f, 0.42f, 1.0f};
-
-engine::Image* Decor(engine::GameObject* object, const std::string& sprite,
-                     engine::Color color = engine::Color::White()) {
-    engine::Image* image = ui::AddImage(object, sprite, color);
-    image->raycastTarget = false;
-    return image;
-}
-
-engine::Text* Label(engine::GameObject* object, const std::string& text, int size, engine::Color color,
-                    engine::TextAnchor anchor = engine::TextAnchor::MiddleCenter) {
-    engine::Text* label = ui::AddText(object, text, size, color, anchor);
-    label->raycastTarget = false;
-    return label;
-}
 
 /// One card: `mirrored` puts the avatar on the right (the opponent's card).
 UIPlayerScore* BuildCard(engine::Transform* parent, const char* name, float x, bool mirrored) {

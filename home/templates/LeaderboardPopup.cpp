@@ -9,6 +9,7 @@
 #include "home/UIPopUpLeaderboard.h"
 #include "home/UIPopUpLeaderboardUser.h"
 #include "home/UITextView.h"
+#include "home/templates/TemplateParts.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Templates.h"
 #include "platform/ui/Canvas.h"
@@ -17,29 +18,17 @@
 #include "platform/ui/UIFactory.h"
 
 namespace ui = engine::ui;
+using templates::Decor;
+using templates::Label;
 
 namespace {
 
-constexpr float ROW_HEIGHT = 150.0f;
+constexpr float ROW_HEIGHT = LEADERBOARD_ROW_HEIGHT;
 constexpr float LIST_WIDTH = 940.0f;
 constexpr engine::Color SOFT_WHITE{0.86f, 0.88f, 0.96f, 1.0f};
 constexpr engine::Color TEXT_OFF{0.7f, 0.72f, 0.82f, 1.0f};
 constexpr engine::Color GOLD{1.0f, 0.84f, 0.42f, 1.0f};
 constexpr engine::Color COVER{0.12f, 0.11f, 0.24f, 1.0f};
-
-engine::Image* Decor(engine::GameObject* object, const std::string& sprite,
-                     engine::Color color = engine::Color::White()) {
-    engine::Image* image = ui::AddImage(object, sprite, color);
-    image->raycastTarget = false;
-    return image;
-}
-
-engine::Text* Label(engine::GameObject* object, const std::string& text, int size, engine::Color color,
-                    engine::TextAnchor anchor = engine::TextAnchor::MiddleCenter) {
-    engine::Text* label = ui::AddText(object, text, size, color, anchor);
-    label->raycastTarget = false;
-    return label;
-}
 
 UIButtonView* MakeTab(engine::Transform* parent, const char* name, float x, const char* text,
                       std::function<void()> onClick) {
@@ -69,17 +58,9 @@ engine::GameObject* MakeCover(engine::Transform* parent, const char* name, const
 }
 
 engine::GameObject* BuildPopup(engine::Transform* parent) {
-    engine::GameObject* root = ui::Fill(parent, "UI_PopUp_LeaderBoard");
-    engine::GameObject* panel = ui::Rect(&root->transform(), "Panel", {0, -40}, {1000, 1700});
-    ui::AddImage(panel, "Sprites/UI/panel");
-    // Inactive while it is wired, so that its first showing sees every part.
-    root->SetActive(false);
-    auto* popup = root->AddComponent<UIPopUpLeaderboard>();
-
-    Label(ui::Rect(&panel->transform(), "Title", {0, 770}, {700, 110}), "Leaderboard", 64,
-          engine::Color::White());
-    popup->m_btnClosePopUp = ui::MakeButton(&panel->transform(), "ButtonClose", {420, 770}, {110, 110},
-                                            "Sprites/Icons/icon_close", "");
+    const LeaderboardFrame frame = BuildLeaderboardFrame(parent, "UI_PopUp_LeaderBoard");
+    engine::GameObject* panel = frame.panel;
+    auto* popup = BuildLeaderboardPopup<UIPopUpLeaderboard>(frame, "Leaderboard");
 
     engine::GameObject* tabs = ui::Rect(&panel->transform(), "RegionTab", {0, 640}, {900, 110});
     popup->m_objRegionTab = tabs;
@@ -90,31 +71,12 @@ engine::GameObject* BuildPopup(engine::Transform* parent) {
     popup->m_colorTextActive = engine::Color::White();
     popup->m_colorTextOff = TEXT_OFF;
 
-    // The rows: a clipped viewport with a recycling list.
-    engine::GameObject* viewport = ui::Rect(&panel->transform(), "Content", {0, -20}, {LIST_WIDTH, 1140});
-    viewport->AddComponent<engine::RectMask2D>();
-    engine::GameObject* content = ui::Rect(&viewport->transform(), "Rows", {0, 0}, {0, 0});
-    auto* scroll = viewport->AddComponent<engine::ScrollRect>();
-    scroll->viewport = viewport->GetComponent<engine::RectTransform>();
-    scroll->content = content->GetComponent<engine::RectTransform>();
-    auto* list = viewport->AddComponent<engine::RecyclingListView>();
-    list->scrollRect = scroll;
-    list->spacing = 6.0f;
-    popup->m_scrollView = list;
-    popup->m_cellViewPrefab = std::string(LEADERBOARD_ROW_PATH);
-    popup->size = ROW_HEIGHT;
-    popup->m_content = viewport;
-
-    popup->m_loading = ui::Rect(&panel->transform(), "Loading", {0, -20}, {LIST_WIDTH, 120});
-    Label(popup->m_loading, "Loading…", 48, SOFT_WHITE);
-
-    engine::GameObject* mine = ui::Rect(&panel->transform(), "SlotMine", {0, -710}, {LIST_WIDTH, ROW_HEIGHT});
-    popup->m_slotMine = BuildLeaderboardRow(mine);
+    BuildLeaderboardBoard(popup, panel, LEADERBOARD_ROW_PATH);
 
     popup->m_objCommingSoon = MakeCover(&panel->transform(), "CommingSoon",
                                         "Coming soon: collect 5 stars to open the leaderboard.");
     popup->m_objLocked = MakeCover(&panel->transform(), "Locked", "The leaderboard is locked.");
-    return root;
+    return frame.root;
 }
 
 }  // namespace
@@ -149,12 +111,50 @@ UIPopUpLeaderboardUser* BuildLeaderboardRow(engine::GameObject* row) {
     return user;
 }
 
-void RegisterLeaderboardTemplates() {
-    engine::Templates::Register(std::string(GameDataFilePath::UI_POPUP_LEADERBOARD), BuildPopup);
-    engine::Templates::Register(std::string(LEADERBOARD_ROW_PATH), [](engine::Transform* parent) {
+LeaderboardFrame BuildLeaderboardFrame(engine::Transform* parent, const std::string& rootName) {
+    engine::GameObject* root = ui::Fill(parent, rootName);
+    engine::GameObject* panel = ui::Rect(&root->transform(), "Panel", {0, -40}, {1000, 1700});
+    ui::AddImage(panel, "Sprites/UI/panel");
+    root->SetActive(false);
+    return {root, panel};
+}
+
+engine::Button* BuildLeaderboardTitle(engine::Transform* panel, const std::string& title) {
+    Label(ui::Rect(panel, "Title", {0, 770}, {700, 110}), title, 64, engine::Color::White());
+    return ui::MakeButton(panel, "ButtonClose", {420, 770}, {110, 110}, "Sprites/Icons/icon_close", "");
+}
+
+LeaderboardBoard BuildLeaderboardBoard(engine::Transform* panel) {
+    LeaderboardBoard board;
+    // The rows: a clipped viewport with a recycling list.
+    board.viewport = ui::Rect(panel, "Content", {0, -20}, {LIST_WIDTH, 1140});
+    board.viewport->AddComponent<engine::RectMask2D>();
+    engine::GameObject* content = ui::Rect(&board.viewport->transform(), "Rows", {0, 0}, {0, 0});
+    auto* scroll = board.viewport->AddComponent<engine::ScrollRect>();
+    scroll->viewport = board.viewport->GetComponent<engine::RectTransform>();
+    scroll->content = content->GetComponent<engine::RectTransform>();
+    board.list = board.viewport->AddComponent<engine::RecyclingListView>();
+    board.list->scrollRect = scroll;
+    board.list->spacing = 6.0f;
+
+    board.loading = ui::Rect(panel, "Loading", {0, -20}, {LIST_WIDTH, 120});
+    Label(board.loading, "Loading…", 48, SOFT_WHITE);
+
+    engine::GameObject* mine = ui::Rect(panel, "SlotMine", {0, -710}, {LIST_WIDTH, ROW_HEIGHT});
+    board.slotMine = BuildLeaderboardRow(mine);
+    return board;
+}
+
+void RegisterLeaderboardRowTemplate(std::string_view path, const std::string& cellName) {
+    engine::Templates::Register(std::string(path), [cellName](engine::Transform* parent) {
         // The list places and sizes each cell; the row fills it.
-        engine::GameObject* cell = ui::Rect(parent, "LeaderboardRow", {0, 0}, {LIST_WIDTH, ROW_HEIGHT});
+        engine::GameObject* cell = ui::Rect(parent, cellName, {0, 0}, {LIST_WIDTH, ROW_HEIGHT});
         BuildLeaderboardRow(cell);
         return cell;
     });
+}
+
+void RegisterLeaderboardTemplates() {
+    engine::Templates::Register(std::string(GameDataFilePath::UI_POPUP_LEADERBOARD), BuildPopup);
+    RegisterLeaderboardRowTemplate(LEADERBOARD_ROW_PATH, "LeaderboardRow");
 }

@@ -7,6 +7,7 @@
 #include "battle/UI_PopUp_BattleRanking.h"
 #include "home/UIPopUpLeaderboard.h"
 #include "tests/fuzz/FuzzSupport.h"
+#include "tests/fuzz/LeaderboardPageChecks.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::QuietProcess();
@@ -18,13 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!page)
         return 0;
     PhotonPvP::UI_PopUp_BattleRanking::SortPage(*page, 17);
-    fuzz::Check(page->players.size() <= static_cast<size_t>(PhotonPvP::UI_PopUp_BattleRanking::PAGE_LIMIT),
-                "at most 100 rows after the sort");
-    for (size_t i = 0; i < page->players.size(); ++i) {
-        fuzz::Check(page->players[i].rank == static_cast<int32_t>(i + 1), "rows ranked from 1");
-        if (i > 0)
-            fuzz::Check(page->players[i - 1].score >= page->players[i].score, "highest score first");
-    }
-    fuzz::Check(page->currentUser.score == 17, "the own row carries the mode's points");
+    fuzz::CheckSortedPage(*page, PhotonPvP::UI_PopUp_BattleRanking::PAGE_LIMIT, 17,
+                          "the own row carries the mode's points");
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "home/UIPopUpLeaderboard.h"
 #include "platform/runtime/Record.h"
 #include "tests/fuzz/FuzzSupport.h"
+#include "tests/fuzz/LeaderboardPageChecks.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::QuietProcess();
@@ -22,13 +23,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 "a saved page reads back the same", saved);
 
     UIPopUpLeaderboard::SortPage(*page, 42);
-    fuzz::Check(page->players.size() <= static_cast<size_t>(UIPopUpLeaderboard::PAGE_LIMIT),
-                "at most 100 rows after the sort");
-    for (size_t i = 0; i < page->players.size(); ++i) {
-        fuzz::Check(page->players[i].rank == static_cast<int32_t>(i + 1), "rows ranked from 1");
-        if (i > 0)
-            fuzz::Check(page->players[i - 1].score >= page->players[i].score, "highest score first");
-    }
-    fuzz::Check(page->currentUser.score == 42, "the own row carries the local stars");
+    fuzz::CheckSortedPage(*page, UIPopUpLeaderboard::PAGE_LIMIT, 42, "the own row carries the local stars");
     return 0;
 }
