@@ -100,22 +100,22 @@ BattleResultManager* BuildBattleResultScene() {
     manager->textLoading->txtMsg = Label(loading, "", 44, SOFT_WHITE);
     manager->botResultController = root->AddComponent<BotResultController>();
 
-    struct ButtonSpec {
+    struct ResultButton {
         const char* name;
         const char* label;
         engine::Vector2 position;
         void (*action)(BattleResultManager*);
     };
-    const ButtonSpec buttons[] = {
+    const ResultButton buttons[] = {
         {"ButtonReduel", "Re-Duel", {-250, -440}, [](BattleResultManager* m) { m->OnButtonReduel(true); }},
         {"ButtonRematch", "Rematch", {250, -440}, [](BattleResultManager* m) { m->OnButtonRematch(); }},
         {"ButtonHome", "Home", {-330, -620}, [](BattleResultManager* m) { m->OnButtonHome(); }},
         {"ButtonRank", "Rank", {0, -620}, [](BattleResultManager* m) { m->OnButtonRank(); }},
         {"ButtonChat", "Chat", {330, -620}, [](BattleResultManager* m) { m->OnButtonChat(); }},
     };
-    for (const ButtonSpec& spec : buttons) {
-        const auto action = spec.action;
-        ui::MakeButton(t, spec.name, spec.position, {300, 130}, "Sprites/UI/button_primary", spec.label,
+    for (const ResultButton& button : buttons) {
+        const auto action = button.action;
+        ui::MakeButton(t, button.name, button.position, {300, 130}, "Sprites/UI/button_primary", button.label,
                        [manager, action] { action(manager); });
     }
     BuildPopupLayer();
