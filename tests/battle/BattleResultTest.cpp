@@ -211,6 +211,8 @@ TEST_P(BattleResultFinish, TheOpponentsFinishSettlesOnce) {
     if (c.local == c.other) {
         EXPECT_EQ(manager->uiLocalPlayer->winnerLabel->sprite, manager->uiLocalPlayer->drawSprite);
     }
+    EXPECT_TRUE(manager->titleResult->gameObject()->activeSelf());
+    EXPECT_EQ(manager->titleResult->sprite == manager->titleLose, c.local < c.other) << "only a loss says so";
 
     // Whatever follows settles nothing more.
     SetPeer(PlayerPropertyWrites::RunEnd(c.other + 500));
