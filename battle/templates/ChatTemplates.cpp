@@ -11,6 +11,7 @@
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Templates.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/UIFactory.h"
 
 namespace ui = engine::ui;
@@ -19,7 +20,6 @@ namespace PhotonPvP {
 
 namespace {
 
-constexpr engine::Color BUBBLE{0.97f, 0.97f, 1.0f, 1.0f};
 constexpr engine::Color INK{0.12f, 0.11f, 0.24f, 1.0f};
 
 engine::Text* Label(engine::GameObject* object, const std::string& text, int size, engine::Color color) {
@@ -63,7 +63,12 @@ engine::GameObject* BuildChat(engine::Transform* parent) {
         engine::Button* tab = ui::MakeButton(&panel->transform(), names[i], {-200.0f + 400.0f * i, 630},
                                              {380, 100}, "", "", [popup, i] { popup->OnButtonTab(i); });
         engine::GameObject* tabObject = tab->gameObject();
-        popup->imgTabs.push_back(ui::AddImage(ui::Fill(&tabObject->transform(), "Back"), ""));
+        // The tab itself only takes the clicks; its back is a button face while the tab is off
+        // and clears when it is chosen, leaving the bare label on the panel.
+        tabObject->GetComponent<engine::Image>()->color = {0, 0, 0, 0};
+        engine::Image* back = ui::AddImage(ui::Fill(&tabObject->transform(), "Back"), "Sprites/UI/button_neutral");
+        back->raycastTarget = false;
+        popup->imgTabs.push_back(back);
         popup->txtTabs.push_back(Label(ui::Fill(&tabObject->transform(), "Label"), names[i], 44, engine::Color::White()));
         engine::GameObject* page = ui::Rect(&panel->transform(), std::string(names[i]) + "Page", {0, -60}, {960, 1220});
         popup->tabViews.push_back(page);
@@ -97,8 +102,9 @@ UITextBox* BuildTextBox(engine::Transform* parent, engine::Vector2 position) {
     auto* box = holder->AddComponent<UITextBox>();
     box->sentences = DefaultChatSentences();
     box->m_bubble = ui::Fill(&holder->transform(), "Bubble");
-    ui::AddImage(box->m_bubble, "", BUBBLE)->raycastTarget = false;
+    ui::AddImage(box->m_bubble, "Sprites/UI/bubble")->raycastTarget = false;
     engine::GameObject* text = ui::Fill(&box->m_bubble->transform(), "Text", 16.0f);
+    text->GetComponent<engine::RectTransform>()->Stretch(24.0f, 46.0f, 24.0f, 16.0f);
     box->txtMsg = Label(text, "", 40, INK);
     box->txtMsg->overflow = engine::TextOverflow::Wrap;
     box->m_objDA = ui::Fill(&box->m_bubble->transform(), "EmojiDA");

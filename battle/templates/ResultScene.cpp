@@ -4,6 +4,7 @@
 
 #include "battle/BattleResultManager.h"
 #include "battle/BotResultController.h"
+#include "battle/UILoaderAnime.h"
 #include "battle/UIPlayerFinished.h"
 #include "battle/UI_PopUp_FirstBattle.h"
 #include "battle/templates/ChatTemplates.h"
@@ -102,8 +103,11 @@ BattleResultManager* BuildBattleResultScene() {
     manager->titleLose = "Sprites/UI/title_lose";
     manager->uiLocalPlayer = BuildPlayerFinished(t, -250.0f);
     manager->uiOtherPlayer = BuildPlayerFinished(t, 250.0f);
-    manager->m_otherPlayerLoaderAnime = ui::Rect(t, "OtherLoader", {250, 120}, {160, 160});
-    Decor(manager->m_otherPlayerLoaderAnime, "Sprites/UI/button_neutral");
+    // A spinner over the opponent's card while their result is pending.
+    manager->m_otherPlayerLoaderAnime = ui::Rect(t, "OtherLoader", {250, -70}, {110, 110});
+    engine::GameObject* circle = ui::Fill(&manager->m_otherPlayerLoaderAnime->transform(), "Circle");
+    Decor(circle, "Sprites/UI/loading");
+    manager->m_otherPlayerLoaderAnime->AddComponent<UILoaderAnime>()->loadingCircle = &circle->transform();
     engine::GameObject* loading = ui::Rect(t, "Loading", {0, -280}, {800, 80});
     manager->textLoading = loading->AddComponent<UITextLoading>();
     manager->textLoading->txtMsg = Label(loading, "", 44, SOFT_WHITE);

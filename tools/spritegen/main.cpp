@@ -597,6 +597,16 @@ void CellIcons() {
         Label(r, p.label, p.size, Hex(0xFFFFFF), h / 2);
         Save(r, p.name);
     }
+    // The chat's speech bubble: a rounded box with a tail pointing down to the card.
+    Raster bubble(420, 200);
+    bubble.Fill(
+        [](float x, float y) {
+            const float box = RoundedRect(x, y, 2, 2, 418, 168, 40);
+            const float tail = Segment(x, y, 150, 160, 120, 196, 7);
+            return std::min(box, tail);
+        },
+        [](float, float) { return Hex(0xFFFFFF, 0.96f); });
+    Save(bubble, "UI/bubble");
     Raster daily(200, 56);
     daily.Fill([](float x, float y) { return RoundedRect(x, y, 1, 1, 199, 55, 27); },
                Vertical(Hex(0xFFB347), Hex(0xE0306F), 56));
