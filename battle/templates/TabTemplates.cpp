@@ -47,6 +47,9 @@ engine::GameObject* BuildBattleOnline(engine::Transform* parent) {
     tab->launcherManager = root->AddComponent<LauncherManager>();
 
     Label(&panel->transform(), "Title", {0, 600}, {800, 100}, "Online Battle", 64);
+    // Opened from the home screen, so the panel closes like the other popups there.
+    tab->m_btnClosePopUp = ui::MakeButton(&panel->transform(), "ButtonClose", {430, 630}, {100, 100},
+                                          "Sprites/Icons/icon_close", "");
     tab->txtBattleMode = Label(&panel->transform(), "Mode", {0, 470}, {700, 90}, "", 56, GOLD);
     ui::MakeButton(&panel->transform(), "ButtonSelectMode", {380, 470}, {160, 100}, "Sprites/UI/button_neutral",
                    "Mode", [tab] { tab->OnButtonSelectMode(); });

@@ -8,6 +8,7 @@
 #include "battle/UI_PopUp_MatchingFake.h"
 #include "battle/UI_PopUp_SelectBattleMode.h"
 #include "framework/services/IRooms.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
 #include "tests/battle/BattleTestSupport.h"
 
@@ -74,6 +75,15 @@ TEST_F(BattleTabTest, PanelShowsModeTotalsAndTheLockBelowFiveStars) {
     }
     // Logged at the panel's first frame, with the mode.
     EXPECT_EQ(fakes.analytics.Count("online_open_tab id=Professional"), 1);
+}
+
+TEST_F(BattleTabTest, ThePanelsCloseButtonTakesThePlayerBackHome) {
+    UI_PopUp_BattleOnline* tab = OpenTab();
+    ASSERT_NE(tab, nullptr);
+    ASSERT_NE(tab->m_btnClosePopUp, nullptr);
+    tab->m_btnClosePopUp->onClick.Invoke();
+    runtime->StepSeconds(1.0);
+    EXPECT_FALSE(tab->gameObject()->activeSelf());
 }
 
 TEST_F(BattleTabTest, PlayEntryStartsMatchmakingOnTheTabsLauncher) {
