@@ -83,8 +83,8 @@ engine::GameObject* BuildBattleRule(engine::Transform* parent) {
     Label(&panel->transform(), "Title", {0, 420}, {800, 100}, "Battle Rules", 60);
     engine::Text* body = Label(&panel->transform(), "Rules", {0, 40}, {780, 620},
                                "You are matched with a player of your battle mode, or a bot when nobody is "
-                               "found in time. Both play the same song; the higher score wins. Winning earns "
-                               "battle points, losing costs some. Battle points open the harder modes.",
+                               "found in time. Both play the same song; the higher score wins. A win earns "
+                               "10 battle points, a draw or a loss 3. Battle points open the harder modes.",
                                40, SOFT_WHITE);
     body->overflow = engine::TextOverflow::Wrap;
     rule->m_btnClosePopUp = ui::MakeButton(&panel->transform(), "ButtonClose", {340, 440}, {100, 100},
