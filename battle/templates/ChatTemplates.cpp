@@ -60,8 +60,8 @@ engine::GameObject* BuildChat(engine::Transform* parent) {
 
     const char* names[] = {"Chat", "Emoji"};
     for (int i = 0; i < 2; ++i) {
-        engine::Button* tab = ui::MakeButton(&panel->transform(), names[i], {-200.0f + 400.0f * i, 630},
-                                             {380, 100}, "", "", [popup, i] { popup->OnButtonTab(i); });
+        engine::Button* tab = ui::MakeButton(&panel->transform(), names[i], {-210.0f + 380.0f * i, 630},
+                                             {360, 100}, "", "", [popup, i] { popup->OnButtonTab(i); });
         engine::GameObject* tabObject = tab->gameObject();
         // The tab itself only takes the clicks; its back is a button face while the tab is off
         // and clears when it is chosen, leaving the bare label on the panel.
