@@ -391,6 +391,12 @@ void BattleManager::GotoBattleResult() {
 
 void BattleManager::GotoMenuHome() {
     m_leaving = true;
+    LeaveBattleForHome();
+}
+
+void BattleManager::LeaveBattleForHome() {
+    // The battle ends here, not at a result screen: the next song played is a normal run.
+    IsBattleOnline = false;
     engine::SceneManager::LoadScene(SceneID::MenuHome);
 }
 
@@ -429,7 +435,7 @@ void BattleManager::OnLongPause() {
         if (self.IsAlive())
             GotoMenuHome();
         else
-            engine::SceneManager::LoadScene(SceneID::MenuHome);
+            LeaveBattleForHome();
     };
     if (UIPopUpManager* popups = UIPopUpManager::Instance())
         popups->CreatePopUpPvPNotification(std::string(PvPConstant::LOST_CONNECTION_TITLE),

@@ -60,7 +60,9 @@ public:
     void StartCooldown();
     void SetGamePlayController(GlimmersetGamePlay* controller);
     void SaveBattleStats();
+    /// Loads the home scene; the battle is over (IsBattleOnline cleared).
     void GotoMenuHome();
+    /// Leaves the room, asking to stay listed as inactive.
     void OnButtonQuit();
     void InitBot();
     void IncreaseBotScore();
@@ -86,6 +88,7 @@ protected:
     void OnApplicationPause(bool paused) override;
 
 private:
+    static void LeaveBattleForHome();
     engine::Routine CountIn();
     engine::Routine SplashFallback();
     engine::Routine FinishEchoTimeout();

@@ -20,6 +20,7 @@
 #include "framework/SoundManager.h"
 #include "framework/UIPopUpManager.h"
 #include "framework/services/Services.h"
+#include "gameplay/UISongTextureStore.h"
 #include "monetization/CVAdsEvent.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Log.h"
@@ -97,8 +98,13 @@ void BattleResultManager::Start() {
     services::Analytics().LogEvent("online_open_result", "id", ModeName());
     isWaitingToShowResult = true;
     if (BattleManager::CurrentSongData) {
+        const SongDataModel& song = *BattleManager::CurrentSongData;
         if (txtSongName != nullptr)
-            txtSongName->text = BattleManager::CurrentSongData->Name;
+            txtSongName->text = song.Name;
+        if (txtSongAuthor != nullptr)
+            txtSongAuthor->text = song.Author;
+        if (imgSongCover != nullptr && m_textureSong != nullptr)
+            imgSongCover->sprite = m_textureSong->GetSprite(song, 0, true);
     }
     BattleManager::IsBattleOnline = false;
     if (m_otherPlayerLoaderAnime != nullptr)

@@ -16,6 +16,7 @@ class Image;
 class Text;
 }  // namespace engine
 class UIPopUp;
+class UISongTextureStore;
 
 namespace PhotonPvP {
 
@@ -74,7 +75,9 @@ public:
     UIPlayerFinished* uiOtherPlayer = nullptr;
     BotResultController* botResultController = nullptr;
     engine::Text* txtSongName = nullptr;
+    engine::Text* txtSongAuthor = nullptr;
     engine::Image* imgSongCover = nullptr;
+    UISongTextureStore* m_textureSong = nullptr;
 
     // Buttons.
     void OnButtonHome();

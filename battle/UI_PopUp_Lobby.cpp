@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "battle/LauncherManager.h"
+#include "battle/PhotonPlayerModel.h"
 #include "battle/PvPConstant.h"
 #include "battle/UILoaderAnime.h"
 #include "battle/UIPlayerMatching.h"
@@ -63,6 +64,18 @@ void UI_PopUp_Lobby::SetUp(std::function<void()> exit, float timeout) {
     onExit = std::move(exit);
     if (btnStart != nullptr) {
         btnStart->SetActive(false);
+    }
+    // Both players of the last battle, as its cards last showed them. A list of fewer than two
+    // leaves the slots as they are; the countdown runs whatever the list holds, so the lobby
+    // always ends.
+    const std::vector<PhotonPlayerModel> stats = BattleStats::Load();
+    if (stats.size() >= 2) {
+        for (std::size_t i = 0; i < players.size(); ++i) {
+            if (players[i] != nullptr) {
+                const PhotonPlayerModel& model = stats[i];
+                players[i]->SetUp(model.Name, model.TotalPoint, model.AvatarID, model.FrameID);
+            }
+        }
     }
     if (lobbyLoader != nullptr) {
         lobbyLoader->SetUp(

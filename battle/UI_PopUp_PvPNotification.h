@@ -23,7 +23,7 @@ public:
     engine::Text* txtButton = nullptr;
     engine::Button* btnConfirm = nullptr;
     engine::Button* btnPanelClose = nullptr;
-    std::string sprGreen = "Sprites/UI/button_primary";
+    std::string sprGreen = "Sprites/UI/button_green";
     std::string sprPurple = "Sprites/UI/button_purple";
     engine::GameObject* iconReduel = nullptr;
     std::function<void()> actionRefuse;

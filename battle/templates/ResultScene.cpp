@@ -9,6 +9,7 @@
 #include "battle/templates/ChatTemplates.h"
 #include "framework/GameDataFilePath.h"
 #include "framework/templates/PopupLayer.h"
+#include "gameplay/templates/SongCells.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Templates.h"
 #include "platform/ui/Button.h"
@@ -63,8 +64,8 @@ UIPlayerFinished* BuildPlayerFinished(engine::Transform* parent, float x) {
     view->imgFrame = Decor(ui::Fill(&avatar->transform(), "Frame", -12.0f), "");
     view->txtName = Label(ui::Rect(&card->transform(), "Name", {0, 10}, {400, 70}), "", 44, engine::Color::White());
     view->txtScore = Label(ui::Rect(&card->transform(), "Score", {0, -80}, {400, 90}), "0", 72, GOLD);
-    view->winnerSprite = "Sprites/UI/badge_daily";
-    view->drawSprite = "Sprites/UI/badge_easy";
+    view->winnerSprite = "Sprites/UI/label_winner";
+    view->drawSprite = "Sprites/UI/label_draw";
     view->winnerLabel = Decor(ui::Rect(&card->transform(), "WinnerLabel", {0, 290}, {200, 80}), view->winnerSprite);
     view->winnerLabel->gameObject()->SetActive(false);
     view->resultPoint = ui::Rect(&card->transform(), "ResultPoint", {0, -190}, {300, 80});
@@ -88,8 +89,16 @@ BattleResultManager* BuildBattleResultScene() {
     auto* manager = root->AddComponent<BattleResultManager>();
     engine::Transform* t = &root->transform();
 
-    manager->txtSongName = Label(ui::Rect(t, "SongName", {0, 800}, {1000, 90}), "", 52, SOFT_WHITE);
-    manager->titleResult = Decor(ui::Rect(t, "Title", {0, 640}, {700, 180}), "Sprites/UI/badge_daily");
+    // The battle's song: its cover, name and author.
+    engine::GameObject* song = ui::Rect(t, "SongItem", {0, 790}, {900, 170});
+    Decor(song, "Sprites/UI/song_cell");
+    manager->m_textureSong = AddSongCoverStore(song);
+    manager->imgSongCover = Decor(ui::Rect(&song->transform(), "Cover", {-355, 0}, {140, 140}), "");
+    manager->txtSongName =
+        Label(ui::Rect(&song->transform(), "SongName", {75, 30}, {660, 70}), "", 46, engine::Color::White());
+    manager->txtSongAuthor = Label(ui::Rect(&song->transform(), "SongAuthor", {75, -36}, {660, 50}), "", 34,
+                                   SOFT_WHITE);
+    manager->titleResult = Decor(ui::Rect(t, "Title", {0, 600}, {520, 135}), "Sprites/UI/title_result");
     manager->titleLose = "Sprites/UI/title_lose";
     manager->uiLocalPlayer = BuildPlayerFinished(t, -250.0f);
     manager->uiOtherPlayer = BuildPlayerFinished(t, 250.0f);

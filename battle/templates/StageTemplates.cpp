@@ -66,6 +66,12 @@ engine::GameObject* BuildStage(engine::Transform* parent) {
     manager->cooldownText = Label(manager->cooldownAnim, "3", 220, engine::Color::White());
     manager->cooldownText->outline = true;
     manager->cooldownAnim->SetActive(false);
+    // Leaving the battle: out of the room, then home (the opponent's result settles without us).
+    ui::MakeButton(&root->transform(), "ButtonLeave", {0, 905}, {200, 72}, "Sprites/UI/button_neutral", "Leave",
+                   [manager] {
+                       manager->OnButtonQuit();
+                       manager->GotoMenuHome();
+                   });
     return root;
 }
 

@@ -63,10 +63,11 @@ engine::GameObject* BuildBattleOnline(engine::Transform* parent) {
                    [tab] { tab->OnButtonPlay(); });
 
     // The lock covers the play entry and tells how many stars open the battle.
-    tab->objLocked = ui::Rect(&panel->transform(), "Locked", {0, -300}, {560, 240});
-    ui::AddImage(tab->objLocked, "", SHADE);
-    ui::AddImage(ui::Rect(&tab->objLocked->transform(), "Icon", {-200, 0}, {90, 90}), "Sprites/UI/icon_lock");
-    tab->txtBattleRequired = Label(&tab->objLocked->transform(), "Required", {40, 0}, {420, 90}, "", 48);
+    tab->objLocked = ui::Rect(&panel->transform(), "Locked", {0, -300}, {520, 160});
+    ui::AddImage(tab->objLocked, "Sprites/UI/button_neutral");
+    ui::AddImage(ui::Rect(&tab->objLocked->transform(), "Icon", {-180, 4}, {90, 90}), "Sprites/Icons/icon_lock")
+        ->raycastTarget = false;
+    tab->txtBattleRequired = Label(&tab->objLocked->transform(), "Required", {50, 4}, {360, 90}, "", 48);
     return root;
 }
 
@@ -105,7 +106,7 @@ engine::GameObject* BuildSelectBattleMode(engine::Transform* parent) {
         item->requireValue = MODE_REQUIREMENTS[i];
         item->battleMode = mode;
         item->objectLock = ui::Rect(&button->transform(), "Lock", {300, 0}, {90, 90});
-        ui::AddImage(item->objectLock, "Sprites/UI/icon_lock");
+        ui::AddImage(item->objectLock, "Sprites/Icons/icon_lock");
         button->onClick.AddListener([item] { item->OnClickButton(); });
         select->modeItems[i] = item;
     }

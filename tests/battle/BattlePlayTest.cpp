@@ -9,6 +9,7 @@
 #include "battle/BattleManager.h"
 #include "battle/PvPConstant.h"
 #include "battle/UIPlayerScore.h"
+#include "battle/UI_PopUp_PvPNotification.h"
 #include "battle/BattleTemplates.h"
 #include "framework/GameDataFilePath.h"
 #include "framework/SceneID.h"
@@ -25,6 +26,7 @@
 #include "platform/runtime/Templates.h"
 #include "platform/runtime/Time.h"
 #include "platform/sdk/rooms/InProcessHub.h"
+#include "platform/ui/Button.h"
 #include "tests/battle/BattleTestSupport.h"
 #include "tests/support/Headless.h"
 
@@ -291,6 +293,41 @@ TEST_F(BattlePlayTest, NotConnectedAtTheStartGoesHome) {
     ASSERT_NE(OpenStage(), nullptr);
     runtime.Step(2);
     EXPECT_EQ(homeLoads, 1);
+}
+
+TEST_F(BattlePlayTest, TheLeaveButtonLeavesTheRoomAndEndsTheBattleAtHome) {
+    MeetInRoom();
+    BattleManager* manager = OpenStage();
+    ASSERT_NE(manager, nullptr);
+    PlayStarts();
+    engine::Transform* button = manager->transform().Find("ButtonLeave");
+    ASSERT_NE(button, nullptr);
+    button->gameObject()->GetComponent<engine::Button>()->onClick.Invoke();
+    runtime.Step(3);
+    EXPECT_FALSE(local->InRoom());
+    EXPECT_TRUE(peer->PlayerListOthers().empty()) << "the peer sees the player leave";
+    EXPECT_EQ(homeLoads, 1);
+    EXPECT_EQ(resultLoads, 0);
+    EXPECT_FALSE(services::Battle().IsBattleOnline()) << "the next song is a normal run";
+}
+
+TEST_F(BattlePlayTest, TheConnectionLostNoticeLeadsHomeOutOfTheBattle) {
+    MeetInRoom();
+    ASSERT_NE(OpenStage(), nullptr);
+    engine::Engine::SendApplicationPause(true);
+    wall->Advance(std::chrono::seconds{31});
+    engine::Engine::SendApplicationPause(false);
+    runtime.Step(3);
+    UI_PopUp_PvPNotification* notice = nullptr;
+    for (engine::GameObject* p : popups->Popups())
+        if (p->activeSelf())
+            if (auto* n = p->GetComponent<UI_PopUp_PvPNotification>())
+                notice = n;
+    ASSERT_NE(notice, nullptr);
+    notice->OnButtonConfirm();
+    runtime.Step(3);
+    EXPECT_EQ(homeLoads, 1);
+    EXPECT_FALSE(services::Battle().IsBattleOnline());
 }
 
 TEST_F(BattlePlayTest, ABotBattleDrivesTheBotsCard) {

@@ -13,6 +13,7 @@
 #include "battle/PvPConstant.h"
 #include "battle/UIPlayerFinished.h"
 #include "battle/UITextBox.h"
+#include "battle/UIPlayerMatching.h"
 #include "battle/UI_PopUp_Lobby.h"
 #include "battle/UI_PopUp_PvPNotification.h"
 #include "battle/templates/ChatTemplates.h"
@@ -156,6 +157,8 @@ TEST_P(BattleResultFinish, TheOpponentsFinishSettlesOnce) {
     if (c.local == c.other) {
         EXPECT_EQ(manager->uiLocalPlayer->winnerLabel->sprite, manager->uiLocalPlayer->drawSprite);
     }
+    EXPECT_TRUE(manager->titleResult->gameObject()->activeSelf());
+    EXPECT_EQ(manager->titleResult->sprite == manager->titleLose, c.local < c.other) << "only a loss says so";
 
     // Whatever follows settles nothing more.
     SetPeer(PlayerPropertyWrites::RunEnd(c.other + 500));
@@ -406,6 +409,35 @@ TEST_F(BattleResultTest, TheOpponentLeavingDuringTheInvitationGivesTheFailedNoti
     ASSERT_NE(failed, nullptr);
     EXPECT_TRUE(playedSongs.empty());
 }
+
+/// The re-duel lobby with "BattleStats" holding this many snapshots of the last battle.
+class ReduelLobbyTest : public BattleResultTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ReduelLobbyTest, ShowsTheLastBattlesPlayersAndEndsAfterItsCountdown) {
+    const int stored = GetParam();
+    MeetInRoom(700, 100, true);
+    OpenResult();
+    std::vector<PhotonPlayerModel> stats{Snapshot("Me", 700), Snapshot("Rival", 100)};
+    stats.resize(static_cast<std::size_t>(stored));
+    BattleStats::Save(stats);
+    manager->OnButtonReduel(true);
+    runtime.Step(3);
+    UI_PopUp_Lobby* lobby = manager->lobby;
+    ASSERT_NE(lobby, nullptr);
+    if (stored >= 2) {
+        EXPECT_EQ(lobby->players[0]->txtName->text, "Me");
+        EXPECT_EQ(lobby->players[1]->txtName->text, "Rival");
+    } else {
+        EXPECT_NE(lobby->players[1]->txtName->text, "Rival");
+    }
+    runtime.StepSeconds(BattleResultManager::REDUEL_LOBBY_SECONDS - 2.0);
+    EXPECT_TRUE(local->InRoom());
+    runtime.StepSeconds(3.0);
+    EXPECT_FALSE(local->InRoom()) << "the countdown's end declines the re-duel";
+    EXPECT_EQ(manager->lobby, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(StoredSnapshots, ReduelLobbyTest, ::testing::Values(2, 1, 0));
 
 TEST_F(BattleResultTest, AReduelWithNobodyInTheRoomFailsAtOnce) {
     MeetInRoom(700, 100, true);

@@ -184,6 +184,8 @@ void Buttons() {
     button("UI/button_primary", Hex(0xFF7AB6), Hex(0xC2368A));
     button("UI/button_secondary", Hex(0x6C7BFF), Hex(0x3A43B8));
     button("UI/button_neutral", Hex(0x4A4766), Hex(0x2C2A40));
+    button("UI/button_green", Hex(0x5FE08F), Hex(0x1F9A5B));
+    button("UI/button_purple", Hex(0xB07CFF), Hex(0x6A35C9));
     Raster panel(640, 800);
     panel.Fill([](float x, float y) { return RoundedRect(x, y, 8, 14, 632, 796, 48); },
                [](float, float) { return Hex(0x000000, 0.4f); });
@@ -577,11 +579,24 @@ void CellIcons() {
         Label(r, m.label, 46, Hex(0xFFFFFF), 48);
         Save(r, std::string("UI/") + m.name);
     }
-    // The title pill of a lost battle (the won one is the daily badge's).
-    Raster lose(200, 56);
-    lose.Fill([](float x, float y) { return RoundedRect(x, y, 1, 1, 199, 55, 27); },
-              Vertical(Hex(0x8A8FA8), Hex(0x4A4E63), 56));
-    Save(lose, "UI/title_lose");
+    // Battle result titles and the result cards' labels.
+    struct Pill {
+        const char* name;
+        const char* label;
+        int width, height, size;
+        uint32_t top, bottom;
+    } pills[] = {{"UI/title_result", "BATTLE OVER", 400, 104, 46, 0xFFB347, 0xE0306F},
+                 {"UI/title_lose", "YOU LOSE", 400, 104, 46, 0x8A8FA8, 0x4A4E63},
+                 {"UI/label_winner", "WINNER", 200, 80, 30, 0xFFE27A, 0xD9931C},
+                 {"UI/label_draw", "DRAW", 200, 80, 30, 0x5FA8FF, 0x2F64D6}};
+    for (const Pill& p : pills) {
+        Raster r(p.width, p.height);
+        const float w = static_cast<float>(p.width), h = static_cast<float>(p.height);
+        r.Fill([w, h](float x, float y) { return RoundedRect(x, y, 1, 1, w - 1, h - 1, h / 2 - 1); },
+               Vertical(Hex(p.top), Hex(p.bottom), h));
+        Label(r, p.label, p.size, Hex(0xFFFFFF), h / 2);
+        Save(r, p.name);
+    }
     Raster daily(200, 56);
     daily.Fill([](float x, float y) { return RoundedRect(x, y, 1, 1, 199, 55, 27); },
                Vertical(Hex(0xFFB347), Hex(0xE0306F), 56));
