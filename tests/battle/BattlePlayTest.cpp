@@ -27,21 +27,13 @@
 #include "platform/runtime/Time.h"
 #include "platform/sdk/rooms/InProcessHub.h"
 #include "platform/ui/Button.h"
+#include "tests/battle/BattleTestSupport.h"
 #include "tests/support/Headless.h"
 
 namespace {
 
 using namespace PhotonPvP;
 namespace rooms = engine::sdk::rooms;
-
-class RoomsOf : public services::IRooms {
-public:
-    explicit RoomsOf(rooms::RoomsClient& client) : m_client(client) {}
-    rooms::RoomsClient& Client() override { return m_client; }
-
-private:
-    rooms::RoomsClient& m_client;
-};
 
 /// Records the scores and flags a peer client hears from the local player.
 class PeerEar : public rooms::IRoomsCallbacks {
@@ -74,47 +66,23 @@ rooms::Table Matchmaking(const std::string& name) {
 /// The play scene of a battle: the local client (the installed rooms service) and a peer in
 /// one room of the in-process hub, the popup layer, the stage popup's templates, and the
 /// home and battle result scenes as named scenes that only count their loads.
-class BattlePlayTest : public ::testing::Test {
+class BattlePlayTest : public battletest::TwoPlayerBattleTest<battletest::HeadlessTest> {
 protected:
     void SetUp() override {
-        engine::Screen::SetSize(1080, 1920);
+        TwoPlayerBattleTest::SetUp();
         engine::Time::SetWallClock(wall);
-        RegisterFrameworkTemplates();
-        RegisterBattleTemplates();
-        engine::SceneManager::Register(SceneID::MenuHome, "MenuHome", [this] { ++homeLoads; });
         engine::SceneManager::Register(SceneID::BattleResult, std::string(PvPConstant::BattleResultScene),
                                        [this] { ++resultLoads; });
-        BattleManager::Bot.reset();
-        BattleManager::IsBattleOnline = true;
-        local->AttachToFrame();
-        peer->AttachToFrame();
-        peer->AddCallbackTarget(&ear);
+        HearPeer(ear);
     }
     void TearDown() override {
-        peer->RemoveCallbackTarget(&ear);
-        BattleManager::IsBattleOnline = false;
-        BattleManager::Bot.reset();
+        TwoPlayerBattleTest::TearDown();
         engine::Time::SetWallClock(std::make_shared<engine::SystemWallClock>());
     }
 
-    void Connect(rooms::RoomsClient& client) {
-        ASSERT_TRUE(client.Connect({}));
-        ASSERT_TRUE(runtime.StepUntil([&] { return client.IsConnectedAndReady(); }, 120));
-    }
-    void Join(rooms::RoomsClient& client, const std::string& name) {
-        client.SetLocalPlayerProperties(Matchmaking(name));
-        ASSERT_TRUE(client.JoinOrCreateRoom("Amateur", {}));
-        ASSERT_TRUE(runtime.StepUntil([&] { return client.InRoom(); }, 120));
-    }
     /// Both in the room, each seeing the other.
-    void MeetInRoom() {
-        Connect(*local);
-        Connect(*peer);
-        Join(*local, "Me");
-        Join(*peer, "Rival");
-        ASSERT_TRUE(runtime.StepUntil(
-            [&] { return local->PlayerListOthers().size() == 1 && peer->PlayerListOthers().size() == 1; }, 120));
-    }
+    void MeetInRoom() { MeetInRoomWith(Matchmaking("Me"), Matchmaking("Rival")); }
+
     /// Opens the stage in the popup layer and hands it a bare play controller.
     BattleManager* OpenStage() {
         engine::GameObject* stage =
@@ -129,25 +97,14 @@ protected:
     }
     /// Past the splash (2.5 s) and the count-in (4 s).
     void PlayStarts() { runtime.StepSeconds(PvPConstant::SLIDE_DURATION + BattleManager::COUNT_IN_SECONDS + 0.2); }
-    void SetPeer(rooms::Table changes) {
-        peer->SetLocalPlayerProperties(changes);
-        runtime.Step(3);
-    }
 
-    testsupport::HeadlessRuntime runtime;
     std::shared_ptr<engine::ManualWallClock> wall = std::make_shared<engine::ManualWallClock>(
         std::chrono::system_clock::time_point{std::chrono::seconds{1'800'000'000}});
-    rooms::InProcessHub hub;
-    std::unique_ptr<rooms::RoomsClient> local = hub.MakeClient();
-    std::unique_ptr<rooms::RoomsClient> peer = hub.MakeClient();
-    RoomsOf rooms{*local};
-    services::ScopedService<services::IRooms> roomsService{rooms};
     BattleService battle;
     services::ScopedService<services::IBattle> battleService{battle};
     PeerEar ear;
     UIPopUpManager* popups = BuildPopupLayer();
     GlimmersetGamePlay* gamePlay = engine::GameObject::Create("GamePlay")->AddComponent<GlimmersetGamePlay>();
-    int homeLoads = 0;
     int resultLoads = 0;
 };
 
@@ -375,7 +332,7 @@ TEST_F(BattlePlayTest, TheConnectionLostNoticeLeadsHomeOutOfTheBattle) {
 
 TEST_F(BattlePlayTest, ABotBattleDrivesTheBotsCard) {
     Connect(*local);
-    Join(*local, "Me");
+    Join(*local, Matchmaking("Me"));
     BattleManager::Bot = BotModelData::Create();
     BattleManager* manager = OpenStage();
     ASSERT_NE(manager, nullptr);

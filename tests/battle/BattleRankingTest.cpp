@@ -19,39 +19,22 @@
 #include "platform/storage/SaveFileStore.h"
 #include "platform/ui/Button.h"
 #include "profile/ProfileManager.h"
+#include "tests/home/LeaderboardTestSupport.h"
 #include "tests/profile/ProfileTestSupport.h"
 #include "tests/support/FakeServices.h"
 #include "tests/support/Headless.h"
+#include "tests/support/LeaderboardPages.h"
 
 namespace {
 
 using PhotonPvP::UI_PopUp_BattleRanking;
 
-UserLeaderboardData Row(std::string id, int score, int rank) {
-    UserLeaderboardData row;
-    row.userID = std::move(id);
-    row.displayName = "Player " + row.userID;
-    row.score = score;
-    row.rank = rank;
-    return row;
-}
+using leaderboardpages::Ids;
 
 /// `count` rows "p1".. scored from `top` down by 10 and ranked 1..; the own row "me" has
 /// `myRank` and a server score of 1.
 LeaderboardData Page(int count, int top, int myRank, int64_t fetchedTime = 0) {
-    LeaderboardData page;
-    for (int i = 0; i < count; ++i)
-        page.players.push_back(Row("p" + std::to_string(i + 1), top - 10 * i, i + 1));
-    page.currentUser = Row("me", 1, myRank);
-    page.fetchedTime = fetchedTime;
-    return page;
-}
-
-std::vector<std::string> Ids(const LeaderboardData& page) {
-    std::vector<std::string> ids;
-    for (const UserLeaderboardData& row : page.players)
-        ids.push_back(row.userID);
-    return ids;
+    return leaderboardpages::Page(count, top, myRank, 1, fetchedTime);
 }
 
 constexpr BattleMode MODES[] = {BattleMode::Amateur, BattleMode::Professional, BattleMode::SuperStar};
@@ -100,41 +83,19 @@ TEST(BattleRankingSort, TheOwnRowFollowsTheModesPointsAndAPlayerWithoutARecordCo
     }
 }
 
-/// A headless runtime with a loaded profile, the popup layer and the ranking templates.
-class BattleRankingTest : public ::testing::Test {
+/// The battle ranking popup over a loaded profile with 40, 70 and 5 points in the three modes.
+class BattleRankingTest : public leaderboardtest::RankingPopupTest<UI_PopUp_BattleRanking> {
 protected:
+    BattleRankingTest()
+        : RankingPopupTest(GameDataFilePath::UI_POPUP_BATTLE_RANKING, PhotonPvP::RegisterRankingTemplates, false) {}
+
     void SetUp() override {
-        profiletest::EnterHomeScene();
-        wall = profiletest::FixWallClock();
-        profiletest::WriteSaved(ProfileManager::USER_DATA_FILE, "{}");
-        pm = ProfileManager::Instance();
-        pm->Initialize();
+        RankingPopupTest::SetUp();
         pm->UserData.BattleScoreAmateur = 40;
         pm->UserData.BattleScoreProfessional = 70;
         pm->UserData.BattleScoreSuperStar = 5;
-        RegisterFrameworkTemplates();
-        PhotonPvP::RegisterRankingTemplates();
-        popups = BuildPopupLayer();
-        runtime.Step();
-    }
-    void TearDown() override {
-        while (fakes.gameServer.CompleteFetch(std::nullopt)) {
-        }
-        runtime.Step();
     }
 
-    int64_t Now() const { return engine::DateTime::Now().ToUnixSeconds(); }
-    UI_PopUp_BattleRanking* Open() {
-        popup = popups->CreatePopUp<UI_PopUp_BattleRanking>(GameDataFilePath::UI_POPUP_BATTLE_RANKING,
-                                                           PopUpAppearType::None, 0.4f, {0, 0, 0}, true, false,
-                                                           false);
-        runtime.Step();
-        return popup;
-    }
-    void Close() {
-        popup->ClosePopUp(false, false);
-        runtime.Step();
-    }
     static std::string IdOf(BattleMode mode) { return UI_PopUp_BattleRanking::LeaderboardId(mode); }
     static std::optional<LeaderboardData> Cached(BattleMode mode) {
         return profiletest::SavedRecord<LeaderboardData>(UI_PopUp_BattleRanking::CacheFile(mode));
@@ -149,13 +110,6 @@ protected:
         return popup->m_loading->activeSelf() && !popup->m_content->activeSelf() &&
                popup->m_slotMine->gameObject()->activeInHierarchy() && !popup->IsInited();
     }
-
-    testsupport::FakeServices fakes;
-    testsupport::HeadlessRuntime runtime;
-    std::shared_ptr<engine::ManualWallClock> wall;
-    ProfileManager* pm = nullptr;
-    UIPopUpManager* popups = nullptr;
-    UI_PopUp_BattleRanking* popup = nullptr;
 };
 
 TEST_F(BattleRankingTest, WithoutACacheOrAReadyClientOnlyTheOwnSlotShows) {

@@ -34,23 +34,16 @@
 #include "platform/sdk/rooms/InProcessHub.h"
 #include "profile/GameManager.h"
 #include "profile/ProfileManager.h"
+#include "tests/battle/BattleTestSupport.h"
 #include "tests/profile/ProfileTestSupport.h"
 #include "tests/support/FakeServices.h"
 #include "tests/support/Headless.h"
+#include "tests/support/LoadedProfileTest.h"
 
 namespace {
 
 using namespace PhotonPvP;
 namespace rooms = engine::sdk::rooms;
-
-class RoomsOf : public services::IRooms {
-public:
-    explicit RoomsOf(rooms::RoomsClient& client) : m_client(client) {}
-    rooms::RoomsClient& Client() override { return m_client; }
-
-private:
-    rooms::RoomsClient& m_client;
-};
 
 /// Counts the events the peer hears.
 class PeerEar : public rooms::IRoomsCallbacks {
@@ -78,61 +71,27 @@ PhotonPlayerModel Snapshot(const std::string& name, int score) {
 /// service) and a peer on one in-process hub, a loaded profile and catalogue, fake ads,
 /// analytics and game server, and the home scene counting its loads. The manager's song
 /// loads and battle starts are recorded instead of run.
-class BattleResultTest : public ::testing::Test {
+class BattleResultTest : public battletest::TwoPlayerBattleTest<testsupport::LoadedProfileTest> {
 protected:
     void SetUp() override {
-        engine::Screen::SetSize(1080, 1920);
-        profiletest::EnterHomeScene();
-        wall = profiletest::FixWallClock();
-        profiletest::WriteSaved(ProfileManager::USER_DATA_FILE, "{}");
-        pm = ProfileManager::Instance();
-        pm->Initialize();
+        TwoPlayerBattleTest::SetUp();
         pm->UserData.StarCollected = 10;
         GameManager::Instance()->InitializePiano();
-        RegisterFrameworkTemplates();
-        RegisterBattleTemplates();
         RegisterChatTemplates();
-        engine::SceneManager::Register(SceneID::MenuHome, "MenuHome", [this] { ++homeLoads; });
         engine::SceneManager::Register(SceneID::BattleResult, std::string(PvPConstant::BattleResultScene),
                                        [this] { manager = BuildBattleResultScene(); });
-        BattleManager::Bot.reset();
-        BattleManager::IsBattleOnline = true;
-        local->AttachToFrame();
-        peer->AttachToFrame();
-        peer->AddCallbackTarget(&ear);
+        roomOptions.customRoomProperties = {{std::string(PvPConstant::CustomRoom_BattleSongID), std::int32_t{1}}};
+        HearPeer(ear);
     }
     void TearDown() override {
-        peer->RemoveCallbackTarget(&ear);
-        BattleManager::IsBattleOnline = false;
-        BattleManager::Bot.reset();
+        TwoPlayerBattleTest::TearDown();
         BattleManager::CurrentSongData.reset();
     }
 
-    void Connect(rooms::RoomsClient& client) {
-        ASSERT_TRUE(client.Connect({}));
-        ASSERT_TRUE(runtime.StepUntil([&] { return client.IsConnectedAndReady(); }, 120));
-    }
-    void Join(rooms::RoomsClient& client, const rooms::Table& properties) {
-        client.SetLocalPlayerProperties(properties);
-        rooms::RoomOptions options;
-        options.customRoomProperties = {{std::string(PvPConstant::CustomRoom_BattleSongID), std::int32_t{1}}};
-        ASSERT_TRUE(client.JoinOrCreateRoom("Amateur", options));
-        ASSERT_TRUE(runtime.StepUntil([&] { return client.InRoom(); }, 120));
-    }
     /// Both players in the room with their end-of-run properties; `peerFirst` makes the peer
     /// the master client.
     void MeetInRoom(int localScore, int peerScore, bool peerFinished, bool peerFirst = false) {
-        Connect(*local);
-        Connect(*peer);
-        if (peerFirst) {
-            Join(*peer, Player("Rival", peerScore, peerFinished));
-            Join(*local, Player("Me", localScore, true));
-        } else {
-            Join(*local, Player("Me", localScore, true));
-            Join(*peer, Player("Rival", peerScore, peerFinished));
-        }
-        ASSERT_TRUE(runtime.StepUntil(
-            [&] { return local->PlayerListOthers().size() == 1 && peer->PlayerListOthers().size() == 1; }, 120));
+        MeetInRoomWith(Player("Me", localScore, true), Player("Rival", peerScore, peerFinished), peerFirst);
         BattleStats::Save({Snapshot("Me", localScore), Snapshot("Rival", peerScore)});
     }
     void OpenResult() {
@@ -142,10 +101,6 @@ protected:
         manager->hooks.loadSong = [this](const SongDataModel& song) { loadedSongs.push_back(song.ID); };
         manager->hooks.playSong = [this](const SongDataModel& song) { playedSongs.push_back(song.ID); };
         runtime.Step(2);
-    }
-    void SetPeer(const rooms::Table& changes) {
-        peer->SetLocalPlayerProperties(changes);
-        runtime.Step(3);
     }
     /// The open battle notice with this title, or null.
     UI_PopUp_PvPNotification* Notice(std::string_view title) {
@@ -162,18 +117,8 @@ protected:
     }
     int Points() const { return pm->GetBattlePoint(BattleMode::Amateur); }
 
-    testsupport::FakeServices fakes;
-    testsupport::HeadlessRuntime runtime;
-    std::shared_ptr<engine::ManualWallClock> wall;
-    rooms::InProcessHub hub;
-    std::unique_ptr<rooms::RoomsClient> local = hub.MakeClient();
-    std::unique_ptr<rooms::RoomsClient> peer = hub.MakeClient();
-    RoomsOf roomsOf{*local};
-    services::ScopedService<services::IRooms> roomsService{roomsOf};
     PeerEar ear;
-    ProfileManager* pm = nullptr;
     BattleResultManager* manager = nullptr;
-    int homeLoads = 0;
     std::vector<int> loadedSongs;
     std::vector<int> playedSongs;
 };

@@ -13,11 +13,14 @@
 #include "framework/GameDataFilePath.h"
 #include "framework/SceneID.h"
 #include "framework/UIPopUpManager.h"
+#include "framework/services/IRooms.h"
+#include "framework/services/Services.h"
 #include "framework/templates/PopupLayer.h"
 #include "home/UIMenuHomeController.h"
 #include "platform/net/Reachability.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/SceneManager.h"
+#include "platform/runtime/Screen.h"
 #include "platform/runtime/Templates.h"
 #include "platform/sdk/rooms/InProcessHub.h"
 #include "platform/sdk/rooms/RoomsClient.h"
@@ -27,6 +30,97 @@
 #include "tests/support/Headless.h"
 
 namespace battletest {
+
+/// The rooms service answering with one given client.
+class RoomsOf : public services::IRooms {
+public:
+    explicit RoomsOf(engine::sdk::rooms::RoomsClient& client) : m_client(client) {}
+    engine::sdk::rooms::RoomsClient& Client() override { return m_client; }
+
+private:
+    engine::sdk::rooms::RoomsClient& m_client;
+};
+
+/// A test owning no more than a headless runtime.
+class HeadlessTest : public ::testing::Test {
+protected:
+    testsupport::HeadlessRuntime runtime;
+};
+
+/// Two players of an online battle over the fixture `Base`, which holds the headless
+/// `runtime`: the clients `local` (the installed rooms service) and `peer` of one in-process
+/// hub, both serviced every frame, on a 1080 x 1920 screen with the framework and battle
+/// templates; the home scene counts its loads in `homeLoads`; the battle is online and has
+/// no bot. Players join the room "Amateur" with `roomOptions`.
+template <class Base>
+class TwoPlayerBattleTest : public Base {
+protected:
+    void SetUp() override {
+        Base::SetUp();
+        engine::Screen::SetSize(1080, 1920);
+        RegisterFrameworkTemplates();
+        PhotonPvP::RegisterBattleTemplates();
+        engine::SceneManager::Register(SceneID::MenuHome, "MenuHome", [this] { ++homeLoads; });
+        PhotonPvP::BattleManager::Bot.reset();
+        PhotonPvP::BattleManager::IsBattleOnline = true;
+        local->AttachToFrame();
+        peer->AttachToFrame();
+    }
+    void TearDown() override {
+        if (m_peerEar != nullptr)
+            peer->RemoveCallbackTarget(m_peerEar);
+        PhotonPvP::BattleManager::IsBattleOnline = false;
+        PhotonPvP::BattleManager::Bot.reset();
+        Base::TearDown();
+    }
+
+    /// `ear` hears the peer client's callbacks until the test ends.
+    void HearPeer(engine::sdk::rooms::IRoomsCallbacks& ear) {
+        m_peerEar = &ear;
+        peer->AddCallbackTarget(&ear);
+    }
+    void Connect(engine::sdk::rooms::RoomsClient& client) {
+        ASSERT_TRUE(client.Connect({}));
+        ASSERT_TRUE(this->runtime.StepUntil([&] { return client.IsConnectedAndReady(); }, 120));
+    }
+    void Join(engine::sdk::rooms::RoomsClient& client, const engine::sdk::rooms::Table& properties) {
+        client.SetLocalPlayerProperties(properties);
+        ASSERT_TRUE(client.JoinOrCreateRoom("Amateur", roomOptions));
+        ASSERT_TRUE(this->runtime.StepUntil([&] { return client.InRoom(); }, 120));
+    }
+    /// Both connected and in the room, each seeing the other; the local player joins first
+    /// (the master client) unless `peerFirst`.
+    void MeetInRoomWith(const engine::sdk::rooms::Table& localProperties,
+                        const engine::sdk::rooms::Table& peerProperties, bool peerFirst = false) {
+        Connect(*local);
+        Connect(*peer);
+        if (peerFirst) {
+            Join(*peer, peerProperties);
+            Join(*local, localProperties);
+        } else {
+            Join(*local, localProperties);
+            Join(*peer, peerProperties);
+        }
+        ASSERT_TRUE(this->runtime.StepUntil(
+            [&] { return local->PlayerListOthers().size() == 1 && peer->PlayerListOthers().size() == 1; }, 120));
+    }
+    /// The peer changes its properties; three frames carry them over.
+    void SetPeer(const engine::sdk::rooms::Table& changes) {
+        peer->SetLocalPlayerProperties(changes);
+        this->runtime.Step(3);
+    }
+
+    engine::sdk::rooms::InProcessHub hub;
+    std::unique_ptr<engine::sdk::rooms::RoomsClient> local = hub.MakeClient();
+    std::unique_ptr<engine::sdk::rooms::RoomsClient> peer = hub.MakeClient();
+    RoomsOf roomsOf{*local};
+    services::ScopedService<services::IRooms> roomsService{roomsOf};
+    engine::sdk::rooms::RoomOptions roomOptions;
+    int homeLoads = 0;
+
+private:
+    engine::sdk::rooms::IRoomsCallbacks* m_peerEar = nullptr;
+};
 
 /// A headless runtime on the home scene (2, with its popup layer and the battle templates), a
 /// profile, a catalogue with one song per battle difficulty (Medium 11, Hard 12, Extreme 13),

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,46 +25,32 @@
 #include "tests/profile/ProfileTestSupport.h"
 #include "tests/support/FakeServices.h"
 #include "tests/support/Headless.h"
+#include "tests/support/LeaderboardPages.h"
+#include "tests/support/LoadedProfileTest.h"
 
 namespace leaderboardtest {
 
 inline constexpr std::string_view GLOBAL_FILE = GameDataFilePath::LEADERBOARD_CACHED_DATA;
 inline constexpr std::string_view LOCAL_FILE = GameDataFilePath::LOCAL_LEADERBOARD_CACHED_DATA;
 
-inline UserLeaderboardData Row(std::string id, int score, int rank = 0) {
-    UserLeaderboardData row;
-    row.userID = id;
-    row.username = "user_" + id;
-    row.displayName = "Player " + id;
-    row.score = score;
-    row.rank = rank;
-    row.countryCode = "FR";
-    return row;
-}
+using leaderboardpages::Ids;
+using leaderboardpages::Page;
+using leaderboardpages::Row;
 
-/// A page of `count` rows "p1".. with scores from `top` down by 10, ranked 1.., the own row
-/// "me" ranked `myRank` with `myScore`, fetched at `fetchedTime`.
-inline LeaderboardData Page(int count, int top, int myRank, int myScore, int64_t fetchedTime) {
-    LeaderboardData page;
-    for (int i = 0; i < count; ++i)
-        page.players.push_back(Row("p" + std::to_string(i + 1), top - 10 * i, i + 1));
-    page.currentUser = Row("me", myScore, myRank);
-    page.fetchedTime = fetchedTime;
-    return page;
-}
-
-/// A headless runtime with a loaded profile, the popup layer in a scene of its own, the
-/// leaderboard templates and fake services; the wall clock is set by hand.
-class LeaderboardTest : public ::testing::Test {
+/// A ranking popup `Popup`, made from the template at `path`, over a loaded profile: the popup
+/// layer in a scene of its own with the framework templates and those `registerTemplates`
+/// adds. Every fetch the fake game server still holds is answered with a failure before the
+/// runtime goes.
+template <class Popup>
+class RankingPopupTest : public testsupport::LoadedProfileTest {
 protected:
+    RankingPopupTest(std::string_view path, void (*registerTemplates)(), bool hasBlackBG)
+        : m_path(path), m_registerTemplates(registerTemplates), m_hasBlackBG(hasBlackBG) {}
+
     void SetUp() override {
-        profiletest::EnterHomeScene();
-        wall = profiletest::FixWallClock();
-        profiletest::WriteSaved(ProfileManager::USER_DATA_FILE, "{}");
-        pm = ProfileManager::Instance();
-        pm->Initialize();
+        LoadedProfileTest::SetUp();
         RegisterFrameworkTemplates();
-        RegisterLeaderboardTemplates();
+        m_registerTemplates();
         popups = BuildPopupLayer();
         runtime.Step();
     }
@@ -75,12 +62,10 @@ protected:
     }
 
     int64_t Now() const { return engine::DateTime::Now().ToUnixSeconds(); }
-    void SetStars(int stars) { pm->UserData.StarCollected = stars; }
 
-    UIPopUpLeaderboard* Open() {
-        popup = popups->CreatePopUp<UIPopUpLeaderboard>(GameDataFilePath::UI_POPUP_LEADERBOARD,
-                                                        PopUpAppearType::None, 0.4f, {0, 0, 0}, true, true,
-                                                        false);
+    Popup* Open() {
+        popup = popups->CreatePopUp<Popup>(m_path, PopUpAppearType::None, 0.4f, {0, 0, 0}, true, m_hasBlackBG,
+                                           false);
         runtime.Step();
         return popup;
     }
@@ -88,6 +73,23 @@ protected:
         popup->ClosePopUp(false, false);
         runtime.Step();
     }
+
+    UIPopUpManager* popups = nullptr;
+    Popup* popup = nullptr;
+
+private:
+    std::string_view m_path;
+    void (*m_registerTemplates)();
+    bool m_hasBlackBG;
+};
+
+/// The leaderboard popup over a loaded profile; the wall clock is set by hand.
+class LeaderboardTest : public RankingPopupTest<UIPopUpLeaderboard> {
+protected:
+    LeaderboardTest() : RankingPopupTest(GameDataFilePath::UI_POPUP_LEADERBOARD, RegisterLeaderboardTemplates, true) {}
+
+    void SetStars(int stars) { pm->UserData.StarCollected = stars; }
+
     static void WriteCache(const LeaderboardData& global, const LeaderboardData& local) {
         profiletest::WriteSaved(GLOBAL_FILE, engine::ToJsonText(global));
         profiletest::WriteSaved(LOCAL_FILE, engine::ToJsonText(local));
@@ -104,13 +106,6 @@ protected:
         return !popup->m_loading->activeSelf() && popup->m_content->activeInHierarchy() &&
                popup->IsInitTopPlayerCompleted();
     }
-
-    testsupport::FakeServices fakes;
-    testsupport::HeadlessRuntime runtime;
-    std::shared_ptr<engine::ManualWallClock> wall;
-    ProfileManager* pm = nullptr;
-    UIPopUpManager* popups = nullptr;
-    UIPopUpLeaderboard* popup = nullptr;
 };
 
 }  // namespace leaderboardtest

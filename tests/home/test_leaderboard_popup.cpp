@@ -14,18 +14,12 @@
 namespace {
 
 using leaderboardtest::GLOBAL_FILE;
+using leaderboardtest::Ids;
 using leaderboardtest::LOCAL_FILE;
 using leaderboardtest::Page;
 using leaderboardtest::Row;
 
 class LeaderboardPopupTest : public leaderboardtest::LeaderboardTest {};
-
-std::vector<std::string> Ids(const LeaderboardData& page) {
-    std::vector<std::string> ids;
-    for (const UserLeaderboardData& row : page.players)
-        ids.push_back(row.userID);
-    return ids;
-}
 
 TEST_F(LeaderboardPopupTest, TheGateOpensAboveFourStarsAndIsReportedOnce) {
     SetStars(4);

@@ -15,20 +15,17 @@
 #include "tests/profile/ProfileTestSupport.h"
 #include "tests/support/FakeServices.h"
 #include "tests/support/Headless.h"
+#include "tests/support/LoadedProfileTest.h"
 
 namespace {
 
 constexpr std::string_view LAST_SUBMIT = CVPlayerPrefsDefine::LAST_TIME_SUBMIT_TO_ALL_TIME_LEADERBOARD;
 
 /// A loaded profile on the home scene with a hand-set wall clock and a fake game server.
-class ProfileNakamaTest : public ::testing::Test {
+class ProfileNakamaTest : public testsupport::LoadedProfileTest {
 protected:
     void SetUp() override {
-        profiletest::EnterHomeScene();
-        wall = profiletest::FixWallClock();
-        profiletest::WriteSaved(ProfileManager::USER_DATA_FILE, "{}");
-        pm = ProfileManager::Instance();
-        pm->Initialize();
+        LoadedProfileTest::SetUp();
         runtime.Step();
     }
     void TearDown() override {
@@ -44,10 +41,6 @@ protected:
     /// A new song result worth `stars`, as the result screen records it.
     void Gain(int stars) { pm->Music_TakeStar(nextSong++, stars); }
 
-    testsupport::FakeServices fakes;
-    testsupport::HeadlessRuntime runtime;
-    std::shared_ptr<engine::ManualWallClock> wall;
-    ProfileManager* pm = nullptr;
     int nextSong = 1;
 };
 
