@@ -99,7 +99,10 @@ void UI_PopUp_BattleRanking::OnLoadDataFailed() {
     const ProfileManager* profile = ProfileManager::Instance();
     if (m_slotMine == nullptr || profile == nullptr)
         return;
-    m_slotMine->SetData(UIPopUpLeaderboard::OwnRecord(*profile), true, false);
+    // The profile's own row, scored with this board's figure: the current mode's points.
+    UserLeaderboardData own = UIPopUpLeaderboard::OwnRecord(*profile);
+    own.score = profile->GetBattlePoint(m_currentTab);
+    m_slotMine->SetData(own, true, false);
 }
 
 // Tabs.
@@ -113,6 +116,8 @@ void UI_PopUp_BattleRanking::OnSelectTab(BattleMode battleMode) {
     EnableTab(battleMode, true);
     m_currentTab = battleMode;
     UpdateData(battleMode);
+    if (!m_isInited)
+        OnLoadDataFailed();
 }
 
 void UI_PopUp_BattleRanking::EnableTab(BattleMode battleMode, bool isEnable) {

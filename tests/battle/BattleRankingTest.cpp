@@ -120,8 +120,11 @@ TEST_F(BattleRankingTest, WithoutACacheOrAReadyClientOnlyTheOwnSlotShows) {
     EXPECT_TRUE(fakes.gameServer.fetches.empty());
     EXPECT_EQ(fakes.gameServer.setupCalls, 1);
     EXPECT_EQ(popup->m_slotMine->Data().displayName, "Nadia");
-    EXPECT_EQ(popup->m_slotMine->Data().score, 12) << "the profile's own row";
+    EXPECT_EQ(popup->m_slotMine->Data().score, 40) << "the profile's own row, with the mode's points";
     EXPECT_EQ(popup->GetItemCount(), 0);
+    popup->m_tabs[1]->onClick.Invoke();
+    EXPECT_EQ(popup->m_slotMine->Data().score, 70) << "and the other tab's points";
+    EXPECT_TRUE(ShowsOwnSlotOnly());
 }
 
 TEST_F(BattleRankingTest, AFetchAsksEveryModeInOrderAndEachTabShowsItsOwnPoints) {
