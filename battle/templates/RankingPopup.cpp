@@ -23,10 +23,11 @@ engine::GameObject* BuildPopup(engine::Transform* parent) {
     const LeaderboardFrame frame = BuildLeaderboardFrame(parent, "UI_PopUp_BattleRanking");
     engine::GameObject* panel = frame.panel;
     auto* popup = BuildLeaderboardPopup<UI_PopUp_BattleRanking>(frame, "Battle Ranking");
-    engine::GameObject* icon = ui::Rect(&panel->transform(), "IconBattleMode", {-420, 770}, {110, 110});
+    engine::GameObject* icon = ui::Rect(&panel->transform(), "IconBattleMode", {-372, 770}, {170, 55});
     popup->m_iconBattleMode = ui::AddImage(icon, "");
     popup->m_iconBattleMode->raycastTarget = false;
-    popup->m_sprBattleModes = {"Sprites/UI/badge_medium", "Sprites/UI/badge_hard", "Sprites/UI/badge_extreme"};
+    popup->m_sprBattleModes = {"Sprites/UI/badge_amateur", "Sprites/UI/badge_professional",
+                               "Sprites/UI/badge_superstar"};
 
     engine::GameObject* tabs = ui::Rect(&panel->transform(), "Tabs", {0, 640}, {960, 110});
     const char* names[] = {"Amateur", "Professional", "SuperStar"};

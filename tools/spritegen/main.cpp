@@ -555,7 +555,11 @@ void CellIcons() {
     } badges[] = {{"easy", "EASY", 0x4CD38A, 0x1F9A5B},
                   {"medium", "MEDIUM", 0x5FA8FF, 0x2F64D6},
                   {"hard", "HARD", 0xFFA347, 0xD9631A},
-                  {"extreme", "EXTREME", 0xFF5A6E, 0xB81F3A}};
+                  {"extreme", "EXTREME", 0xFF5A6E, 0xB81F3A},
+                  // Battle modes.
+                  {"amateur", "AMATEUR", 0x4CD38A, 0x1F9A5B},
+                  {"professional", "PRO", 0xB07CFF, 0x6A35C9},
+                  {"superstar", "SUPERSTAR", 0xFFD36B, 0xE0306F}};
     for (const Badge& b : badges) {
         Raster r(160, 52);
         r.Fill([](float x, float y) { return RoundedRect(x, y, 1, 1, 159, 51, 25); },
