@@ -44,6 +44,9 @@ UIPlayerMatching* BuildPlayerCard(engine::Transform* parent, const char* name, e
     ui::AddImage(view->frameDefault, "Sprites/UI/panel");
     view->infoDefault = ui::Rect(&card->transform(), "InfoDefault", {0, -160}, {400, 140});
     Label(&view->infoDefault->transform(), "Waiting", {0, 0}, {400, 80}, "?", 56, SOFT_WHITE);
+    // A slot starts empty: the placeholder shows until a player is set up.
+    view->txtName->gameObject()->SetActive(false);
+    view->txtScore->gameObject()->SetActive(false);
     return view;
 }
 
