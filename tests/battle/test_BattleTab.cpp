@@ -17,15 +17,6 @@ namespace {
 using namespace PhotonPvP;
 namespace rooms = engine::sdk::rooms;
 
-class RoomsOn : public services::IRooms {
-public:
-    explicit RoomsOn(rooms::RoomsClient& client) : m_client(client) {}
-    rooms::RoomsClient& Client() override { return m_client; }
-
-private:
-    rooms::RoomsClient& m_client;
-};
-
 /// The battle tab opened through the home scene's popup manager, its launcher on a client of
 /// the fixture's hub.
 class BattleTabTest : public battletest::BattleTest {
@@ -48,8 +39,8 @@ protected:
     }
 
     std::unique_ptr<rooms::RoomsClient> tabClient = hub.MakeClient();
-    RoomsOn roomsOn{*tabClient};
-    services::ScopedService<services::IRooms> roomsService{roomsOn};
+    battletest::RoomsOf roomsOf{*tabClient};
+    services::ScopedService<services::IRooms> roomsService{roomsOf};
 };
 
 TEST_F(BattleTabTest, PanelShowsModeTotalsAndTheLockBelowFiveStars) {

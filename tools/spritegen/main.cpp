@@ -91,6 +91,18 @@ void Label(Raster& r, const std::string& text, int size, Rgba color, float cy) {
     SDL_FreeSurface(rgba);
 }
 
+// A pill of a vertical gradient with a white label (none when empty) centred in it.
+void Pill(const std::string& name, const std::string& label, int width, int height, int size, uint32_t top,
+          uint32_t bottom) {
+    Raster r(width, height);
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    r.Fill([w, h](float x, float y) { return RoundedRect(x, y, 1, 1, w - 1, h - 1, h / 2 - 1); },
+           Vertical(Hex(top), Hex(bottom), h));
+    if (!label.empty())
+        Label(r, label, size, Hex(0xFFFFFF), h / 2);
+    Save(r, name);
+}
+
 void Tiles() {
     Tile("Tiles/tile_tap", Hex(0x2A2F4F), Hex(0x11131F), Hex(0x5A6391));
     Tile("Tiles/tile_dual", Hex(0x5B2A86), Hex(0x2B0F45), Hex(0xB38CFF));
@@ -560,13 +572,8 @@ void CellIcons() {
                   {"amateur", "AMATEUR", 0x4CD38A, 0x1F9A5B},
                   {"professional", "PRO", 0xB07CFF, 0x6A35C9},
                   {"superstar", "SUPERSTAR", 0xFFD36B, 0xE0306F}};
-    for (const Badge& b : badges) {
-        Raster r(160, 52);
-        r.Fill([](float x, float y) { return RoundedRect(x, y, 1, 1, 159, 51, 25); },
-               Vertical(Hex(b.top), Hex(b.bottom), 52));
-        Label(r, b.label, 24, Hex(0xFFFFFF), 26);
-        Save(r, std::string("UI/badge_") + b.name);
-    }
+    for (const Badge& b : badges)
+        Pill(std::string("UI/badge_") + b.name, b.label, 160, 52, 24, b.top, b.bottom);
     // Leaderboard medals of the first three ranks.
     struct Medal {
         const char* name;
@@ -584,23 +591,10 @@ void CellIcons() {
         Save(r, std::string("UI/") + m.name);
     }
     // Battle result titles and the result cards' labels.
-    struct Pill {
-        const char* name;
-        const char* label;
-        int width, height, size;
-        uint32_t top, bottom;
-    } pills[] = {{"UI/title_result", "BATTLE OVER", 400, 104, 46, 0xFFB347, 0xE0306F},
-                 {"UI/title_lose", "YOU LOSE", 400, 104, 46, 0x8A8FA8, 0x4A4E63},
-                 {"UI/label_winner", "WINNER", 200, 80, 30, 0xFFE27A, 0xD9931C},
-                 {"UI/label_draw", "DRAW", 200, 80, 30, 0x5FA8FF, 0x2F64D6}};
-    for (const Pill& p : pills) {
-        Raster r(p.width, p.height);
-        const float w = static_cast<float>(p.width), h = static_cast<float>(p.height);
-        r.Fill([w, h](float x, float y) { return RoundedRect(x, y, 1, 1, w - 1, h - 1, h / 2 - 1); },
-               Vertical(Hex(p.top), Hex(p.bottom), h));
-        Label(r, p.label, p.size, Hex(0xFFFFFF), h / 2);
-        Save(r, p.name);
-    }
+    Pill("UI/title_result", "BATTLE OVER", 400, 104, 46, 0xFFB347, 0xE0306F);
+    Pill("UI/title_lose", "YOU LOSE", 400, 104, 46, 0x8A8FA8, 0x4A4E63);
+    Pill("UI/label_winner", "WINNER", 200, 80, 30, 0xFFE27A, 0xD9931C);
+    Pill("UI/label_draw", "DRAW", 200, 80, 30, 0x5FA8FF, 0x2F64D6);
     // The chat's speech bubble: a rounded box with a tail pointing down to the card.
     Raster bubble(420, 200);
     bubble.Fill(
@@ -611,10 +605,7 @@ void CellIcons() {
         },
         [](float, float) { return Hex(0xFFFFFF, 0.96f); });
     Save(bubble, "UI/bubble");
-    Raster daily(200, 56);
-    daily.Fill([](float x, float y) { return RoundedRect(x, y, 1, 1, 199, 55, 27); },
-               Vertical(Hex(0xFFB347), Hex(0xE0306F), 56));
-    Save(daily, "UI/badge_daily");
+    Pill("UI/badge_daily", "", 200, 56, 0, 0xFFB347, 0xE0306F);
 }
 }  // namespace
 
